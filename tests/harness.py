@@ -1,0 +1,87 @@
+"""Runs a built program the way a user would, in a fresh temporary folder,
+and checks standard output bytes, standard error and exit status together.
+
+Texts in the case tables are Python str; they are turned into bytes with
+Latin-1, so "\\x80" stands for the single byte 0x80 and "\\x00" for NUL.
+"""
+import os
+import subprocess
+import tempfile
+import unittest
+from typing import NamedTuple
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(HERE, "..", "build", "bin")
+
+
+def program(name):
+    return os.path.join(BIN_DIR, name)
+
+
+def raw(text):
+    """The bytes of a table text (Latin-1: one character, one byte)."""
+    return text if isinstance(text, bytes) else text.encode("latin-1")
+
+
+def lines(*texts):
+    """The bytes of token lines, each ended by a newline."""
+    return b"".join(raw(t) + b"\n" for t in texts)
+
+
+class Result(NamedTuple):
+    stdout: bytes
+    stderr: bytes
+    status: int
+
+
+def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
+        argv0=None, timeout=120):
+    """Run program `name` in a new temporary folder.
+
+    files:       {relative path: contents} written there first
+    setup:       a function given the folder, for anything else (a directory,
+                 a symlink)
+    stdout_path: send standard output to this path (such as /dev/full)
+                 instead of capturing it
+    argv0:       the program name the program is started under
+    The status is the exit status, or 128 + N for death by signal N.
+    """
+    with tempfile.TemporaryDirectory() as folder:
+        for path, contents in (files or {}).items():
+            with open(os.path.join(folder, path), "wb") as f:
+                f.write(raw(contents))
+        if setup:
+            setup(folder)
+        exe = program(name)
+        out = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
+        try:
+            proc = subprocess.run([argv0 or exe, *args], executable=exe,
+                                  cwd=folder, input=raw(stdin), stdout=out,
+                                  stderr=subprocess.PIPE, timeout=timeout)
+        finally:
+            if stdout_path:
+                out.close()
+        status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
+        return Result(proc.stdout or b"", proc.stderr, status)
+
+
+class ProgramTest(unittest.TestCase):
+    maxDiff = None
+
+    def assertRun(self, result, stdout=b"", stderr=b"", status=0):
+        """Compare all three outcomes at once. `stderr` may be a function
+        that is given the bytes and returns whether they are right."""
+        if callable(stderr):
+            stderr_ok = stderr(result.stderr)
+        else:
+            stderr_ok = result.stderr == raw(stderr)
+        expected = (raw(stdout), stderr if callable(stderr) else raw(stderr), status)
+        if result.stdout != expected[0] or not stderr_ok or result.status != status:
+            self.fail("\n  expected: stdout=%r\n            stderr=%r\n            status=%r"
+                      "\n  got:      stdout=%r\n            stderr=%r\n            status=%r"
+                      % (expected[0], expected[1], status,
+                         result.stdout[:2000], result.stderr[:2000], result.status))
+
+
+def main():
+    unittest.main(verbosity=2)
