@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, and runs the whole test suite
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test debug test-asan clean
+.PHONY: all deps build demo test debug test-asan fuzz clean
 
 all: build
 
@@ -33,5 +33,10 @@ test-asan:
 	cmake --build --preset asan -j
 	ctest --preset asan -j2
 
+# Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
+FUZZ_SECONDS ?= 30
+fuzz:
+	fuzz/run $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

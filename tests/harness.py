@@ -35,7 +35,7 @@ class Result(NamedTuple):
 
 
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, timeout=120):
+        argv0=None, wrapper=(), timeout=120):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
@@ -44,6 +44,7 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
     stdout_path: send standard output to this path (such as /dev/full)
                  instead of capturing it
     argv0:       the program name the program is started under
+    wrapper:     command words to start the program under (such as valgrind)
     The status is the exit status, or 128 + N for death by signal N.
     """
     with tempfile.TemporaryDirectory() as folder:
@@ -55,7 +56,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         exe = program(name)
         out = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
         try:
-            proc = subprocess.run([argv0 or exe, *args], executable=exe,
+            command = [*wrapper, exe, *args] if wrapper else [argv0 or exe, *args]
+            proc = subprocess.run(command, executable=None if wrapper else exe,
                                   cwd=folder, input=raw(stdin), stdout=out,
                                   stderr=subprocess.PIPE, timeout=timeout)
         finally:
