@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, and runs the whole test suite
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test debug test-asan fuzz clean
+.PHONY: all deps build demo test debug test-asan fuzz check-install clean
 
 all: build
 
@@ -32,6 +32,12 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j
 	ctest --preset asan -j2
+
+# Install into a temporary prefix; run each installed program and render
+# each installed manual page with warnings on.
+check-install: build
+	@tools/install-deps --man
+	tools/check-install
 
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
