@@ -9,26 +9,49 @@
 // Include it in a rule file's %top block.
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <unistd.h>
 
+// The scanner may ask for all the free room of its buffer in one read.
+#define YY_READ_BUF_SIZE INT_MAX
+
 // Reads at most `size` bytes of `input` into `buffer`: the count, 0 at the
 // end of the input, -1 on a read error. Interrupted reads are retried.
-inline int read_scanner_input(FILE *input, char *buffer, size_t size)
+//
+// When the scanner meets the end of its buffer inside a token, it grows the
+// buffer and matches the token again from its start. A request larger than
+// the scanner's first buffer means that this is happening, so such a request
+// is filled completely (or to the end of the input): every refill then at
+// least doubles what the scanner holds, and a long token costs linear time
+// instead of quadratic time, from a pipe as well as from a file.
+inline int read_scanner_input(FILE *input, char *buffer, size_t size,
+                              size_t first_buffer_size)
 {
-    for (;;) {
-        ssize_t count = read(fileno(input), buffer, size);
-        if (count >= 0)
-            return (int)count;
-        if (errno != EINTR)
+    size_t wanted = size > first_buffer_size ? size : 1;
+    size_t total = 0;
+    while (total < wanted) {
+        ssize_t count = read(fileno(input), buffer + total, size - total);
+        if (count > 0)
+            total += (size_t)count;
+        else if (count == 0)
+            break;
+        else if (errno != EINTR)
             return -1;
     }
+    return (int)total;
 }
 
-#define YY_INPUT(buffer, result, size)                                        \
-    do {                                                                      \
-        if (((result) = read_scanner_input(yyin, (buffer), (size_t)(size))) < 0) \
-            YY_FATAL_ERROR("input in flex scanner failed");                   \
+// The scanner's buffer size is an int that doubles as a token outgrows it;
+// once a token has filled a buffer of 1 GiB, doubling again would overflow,
+// so such a token ends the scan with the scanner's own overflow error.
+#define YY_INPUT(buffer, result, size)                                            \
+    do {                                                                          \
+        if (YY_CURRENT_BUFFER_LVALUE->yy_buf_size > (INT_MAX - 2) / 2)            \
+            YY_FATAL_ERROR("fatal error - scanner input buffer overflow");        \
+        if (((result) = read_scanner_input(yyin, (buffer), (size_t)(size),        \
+                                           YY_BUF_SIZE)) < 0)                     \
+            YY_FATAL_ERROR("input in flex scanner failed");                       \
     } while (0)
 
 #endif

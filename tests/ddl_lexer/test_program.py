@@ -2,6 +2,7 @@
 exit statuses."""
 import os
 import sys
+import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, lines, main, run  # noqa: E402
@@ -11,9 +12,23 @@ def make_dir(name):
     return lambda folder: os.mkdir(os.path.join(folder, name))
 
 
-def starts_with(prefix):
-    return lambda err: err.startswith(prefix) and err.endswith(b"\n") and err.count(b"\n") == 1
+def fifo_test_txt(contents):
+    """test.txt as a named pipe that a writer fills in small pieces, so the
+    scanner's reads come back short."""
+    def setup(folder):
+        path = os.path.join(folder, "test.txt")
+        os.mkfifo(path)
 
+        def write():
+            with open(path, "wb") as pipe:
+                for start in range(0, len(contents), 4096):
+                    pipe.write(contents[start:start + 4096])
+                    pipe.flush()
+        threading.Thread(target=write, daemon=True).start()
+    return setup
+
+
+LONG_WORD = b"k" * (3 << 20)
 
 # (case, run arguments, expected stdout, expected stderr, expected status)
 CASES = [
@@ -32,6 +47,9 @@ CASES = [
      "", "", 0),
     ("only newlines", {"files": {"test.txt": "\n\n\n"}},
      lines("NEWLINE", "NEWLINE", "NEWLINE"), "", 0),
+    ("test.txt is a pipe delivering a token longer than the buffer",
+     {"setup": fifo_test_txt(b"CREATE " + LONG_WORD + b" 42\n")},
+     b"CREATE\nIDENTIFIER: " + LONG_WORD + b"\nNUMBER: 42\nNEWLINE\n", "", 0),
     ("standard input is not read", {"stdin": "CREATE\n", "files": {"test.txt": "TABLE"}},
      lines("TABLE"), "", 0),
 ]

@@ -165,9 +165,10 @@ class Tokens(ProgramTest):
         self.check_table([(text, expected)])
 
     def test_token_longer_than_the_input_buffer(self):
-        # One identifier of 1 MB and one number of 1 MB: the buffer grows.
-        ident = "x" * (1 << 20)
-        number = "7" * (1 << 20)
+        # An identifier and a number of 4 MB each: the scanner's buffer grows
+        # far past its first size.
+        ident = "x" * (4 << 20)
+        number = "7" * (4 << 20)
         self.check_table([(ident + " " + number,
                            ["IDENTIFIER: " + ident, "NUMBER: " + number])])
 
