@@ -35,7 +35,7 @@ class Result(NamedTuple):
 
 
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, wrapper=(), timeout=120):
+        argv0=None, wrapper=(), timeout=120, stdin_path=None):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
@@ -45,6 +45,9 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                  instead of capturing it
     argv0:       the program name the program is started under
     wrapper:     command words to start the program under (such as valgrind)
+    stdin_path:  take standard input from this path, relative to the folder
+                 (a directory gives a stream whose reads fail) instead of
+                 the bytes of `stdin`
     The status is the exit status, or 128 + N for death by signal N.
     """
     with tempfile.TemporaryDirectory() as folder:
@@ -55,14 +58,22 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
             setup(folder)
         exe = program(name)
         out = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
+        if stdin_path is not None:
+            source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
+            feed = {"stdin": source}
+        else:
+            source = None
+            feed = {"input": raw(stdin)}
         try:
             command = [*wrapper, exe, *args] if wrapper else [argv0 or exe, *args]
             proc = subprocess.run(command, executable=None if wrapper else exe,
-                                  cwd=folder, input=raw(stdin), stdout=out,
-                                  stderr=subprocess.PIPE, timeout=timeout)
+                                  cwd=folder, stdout=out, stderr=subprocess.PIPE,
+                                  timeout=timeout, **feed)
         finally:
             if stdout_path:
                 out.close()
+            if source is not None:
+                os.close(source)
         status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
         return Result(proc.stdout or b"", proc.stderr, status)
 

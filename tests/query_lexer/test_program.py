@@ -1,0 +1,67 @@
+"""query_lexer as a program: the prompt, the one line it reads, lines that
+do not fit, failed reads and failed writes."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from harness import ProgramTest, lines, main, run  # noqa: E402
+
+PROMPT = "Enter your SQL query:"
+CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
+
+# (case, standard input or run arguments, token lines after the prompt,
+#  stderr, status)
+CASES = [
+    ("a query",            "SELECT * FROM t1 WHERE a < 10;\n",
+     ["SELECT", "STAR", "FROM", "IDENTIFIER: t1", "WHERE", "IDENTIFIER: a",
+      "LESSTHAN", "NUMBER: 10", "SEMICOLON", "NEWLINE"], "", 0),
+    ("empty line",         "\n",                 ["NEWLINE"], "", 0),
+    ("no input",           "",                   [], "", 0),
+    ("no final newline",   "SELECT x",           ["SELECT", "IDENTIFIER: x"], "", 0),
+    ("only the first line is read", "SELECT a\nFROM b\n",
+     ["SELECT", "IDENTIFIER: a", "NEWLINE"], "", 0),
+    ("a NUL ends the scan", "a\x00b\n",          ["IDENTIFIER: a"], "", 0),
+    ("CR before the newline", "ROWS\r\n",        ["ROWS", "OTHER: \r", "NEWLINE"], "", 0),
+    ("bytes from 0x80 up", "\x80x\xff\n",        ["OTHER: \x80", "IDENTIFIER: x",
+                                                  "OTHER: \xff", "NEWLINE"], "", 0),
+    ("arguments are ignored", {"stdin": "ROWS\n", "args": ["-x", "file.sql"]},
+     ["ROWS", "NEWLINE"], "", 0),
+    # The buffer takes 999 characters: a newline that does not fit is lost,
+    # and so is every character after the 999th. Only lost input warns.
+    ("998 letters",        "x" * 998 + "\n",     ["IDENTIFIER: " + "x" * 998, "NEWLINE"], "", 0),
+    ("998 letters, a newline and more lines", "x" * 998 + "\nROWS\n",
+     ["IDENTIFIER: " + "x" * 998, "NEWLINE"], "", 0),
+    ("999 letters, end of input", "x" * 999,     ["IDENTIFIER: " + "x" * 999], "", 0),
+    ("999 letters and a newline", "x" * 999 + "\n", ["IDENTIFIER: " + "x" * 999], CUT, 0),
+    ("1000 letters, end of input", "x" * 1000,   ["IDENTIFIER: " + "x" * 999], CUT, 0),
+    ("1200 letters",       "x" * 1200 + "\n",    ["IDENTIFIER: " + "x" * 999], CUT, 0),
+    ("a word cut at the 999th character", " " + "a " * 496 + "SELECTED\n",
+     ["IDENTIFIER: a"] * 496 + ["SELECT"], CUT, 0),
+    ("full line holding NULs", "\x00" * 999 + "x\n", [], CUT, 0),
+    ("NULs in a line that fits", "\x00" * 998 + "\n", [], "", 0),
+]
+
+
+class Program(ProgramTest):
+    def test_cases(self):
+        for name, given, tokens, stderr, status in CASES:
+            with self.subTest(name):
+                kwargs = given if isinstance(given, dict) else {"stdin": given}
+                self.assertRun(run("query_lexer", **kwargs),
+                               lines(PROMPT, *tokens), stderr, status)
+
+    def test_read_error_is_reported(self):
+        # Standard input is a directory: reading it fails at once.
+        self.assertRun(run("query_lexer", stdin_path="."),
+                       lines(PROMPT), "query_lexer: read error: Is a directory\n", 2)
+
+    def test_write_errors_are_reported(self):
+        for name, stdin in [("short listing", "ROWS\n"), ("no input", ""),
+                            ("long listing", "( " * 499 + "\n")]:
+            with self.subTest(name):
+                self.assertRun(run("query_lexer", stdin=stdin, stdout_path="/dev/full"),
+                               b"", b"query_lexer: write error: No space left on device\n", 2)
+
+
+if __name__ == "__main__":
+    main()
