@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include "stdout_check.h"
 
-/* The parser's values are plain ints that carry nothing. Saying that they
- * are trivially copyable lets a parser compiled as C++ grow its stack
- * (200 entries, doubling up to YYMAXDEPTH) instead of giving up with
- * "memory exhausted" as soon as the first 200 entries are full. */
+/* The parser's values are plain ints that carry nothing. A parser compiled
+ * as C++ grows its stack (200 entries, doubling up to 10000) only when the
+ * value type is declared trivially copyable; otherwise it gives up with
+ * "memory exhausted" once the first 200 entries are full. The generated
+ * header declares it for the default int, but the stack depth should not
+ * hang on that, so it is declared here as well. */
 #define YYSTYPE_IS_TRIVIAL 1
 
 /* What happens once the whole switch statement has been read: the verdict,

@@ -56,6 +56,14 @@ FULL_DISK = [
     ("exhausted stack", "switch (x) { case 1: " + "a = " * 5000 + "1; }"),
 ]
 
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
+
+# (sample file, verdict): the files that the demo runs keep their verdicts.
+SAMPLE_VERDICTS = [
+    ("switch_accepted.txt", ACCEPTED),
+    ("switch_rejected.txt", REJECTED),
+]
+
 # (case, what a writer puts into a pipe and then holds open, verdict)
 PIPED = [
     ("accepted, nothing after the brace", "switch (x) { default: break; }", ACCEPTED),
@@ -76,6 +84,12 @@ class Program(ProgramTest):
                 self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                    stdout_path="/dev/full"),
                                b"", b"switch_checker: write error: No space left on device\n", 2)
+
+    def test_samples(self):
+        for name, stdout in SAMPLE_VERDICTS:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", [os.path.join(SAMPLES, name)]),
+                               stdout, "", 0)
 
     def test_verdict_does_not_wait_for_more_input(self):
         # The writer keeps its end open, so the pipe never reaches its end:
