@@ -1,0 +1,120 @@
+"""switch_checker as a program: its command line, its input file, where the
+verdict goes, its exit statuses, and that the verdict falls as soon as the
+closing brace has been read."""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from harness import ProgramTest, lines, main, program, raw, run  # noqa: E402
+
+ACCEPTED = lines("Input accepted.")
+REJECTED = lines("Input rejected: syntax error")
+GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }\n"
+BAD = "switch (x) { case 1: }\n"
+
+
+def make_dir(name):
+    return lambda folder: os.mkdir(os.path.join(folder, name))
+
+
+def one_line_starting(prefix):
+    return lambda err: err.startswith(prefix) and err.endswith(b"\n") and err.count(b"\n") == 1
+
+
+# (case, run arguments, expected stdout, expected stderr, expected status)
+CASES = [
+    ("accepted file", {"args": ["in.txt"], "files": {"in.txt": GOOD}},
+     ACCEPTED, "", 0),
+    ("rejected file", {"args": ["in.txt"], "files": {"in.txt": BAD}},
+     REJECTED, "", 0),
+    ("file name with a blank", {"args": ["my input"], "files": {"my input": GOOD}},
+     ACCEPTED, "", 0),
+    ("no argument", {"argv0": "switch_checker"},
+     "", "Usage: switch_checker <inputfile>\n", 1),
+    ("program name as invoked", {"argv0": "./tools/sc"},
+     "", "Usage: ./tools/sc <inputfile>\n", 1),
+    ("two arguments, the first a good file",
+     {"argv0": "switch_checker", "args": ["in.txt", "in.txt"], "files": {"in.txt": GOOD}},
+     "", "Usage: switch_checker <inputfile>\n", 1),
+    # perror writes no name and no colon for an empty name: only the reason.
+    ("empty argument", {"args": [""]},
+     "", lambda err: err.count(b"\n") == 1 and not err.startswith(b":"), 1),
+    ("missing file", {"args": ["missing.txt"]},
+     "", one_line_starting(b"missing.txt: "), 1),
+    ("missing folder on the path", {"args": ["nowhere/in.txt"]},
+     "", one_line_starting(b"nowhere/in.txt: "), 1),
+    ("directory: opens, then cannot be read", {"args": ["dir"], "setup": make_dir("dir")},
+     "", "input in flex scanner failed\n", 2),
+    ("standard input is not read", {"args": ["in.txt"], "stdin": GOOD, "files": {"in.txt": ""}},
+     REJECTED, "", 0),
+]
+
+FULL_DISK = [
+    ("accepted file", GOOD),
+    ("rejected file", BAD),
+    ("exhausted stack", "switch (x) { case 1: " + "a = " * 5000 + "1; }"),
+]
+
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
+
+# (sample file, verdict): the files that the demo runs keep their verdicts.
+SAMPLE_VERDICTS = [
+    ("switch_accepted.txt", ACCEPTED),
+    ("switch_rejected.txt", REJECTED),
+]
+
+# (case, what a writer puts into a pipe and then holds open, verdict)
+PIPED = [
+    ("accepted, nothing after the brace", "switch (x) { default: break; }", ACCEPTED),
+    ("accepted, lines after the brace", GOOD + "case 2:\n", ACCEPTED),
+    ("rejected at a closing brace", "switch (x) { }", REJECTED),
+]
+
+
+class Program(ProgramTest):
+    def test_cases(self):
+        for name, kwargs, stdout, stderr, status in CASES:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", **kwargs), stdout, stderr, status)
+
+    def test_write_errors_are_reported(self):
+        for name, contents in FULL_DISK:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
+                                   stdout_path="/dev/full"),
+                               b"", b"switch_checker: write error: No space left on device\n", 2)
+
+    def test_samples(self):
+        for name, stdout in SAMPLE_VERDICTS:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", [os.path.join(SAMPLES, name)]),
+                               stdout, "", 0)
+
+    def test_verdict_does_not_wait_for_more_input(self):
+        # The writer keeps its end open, so the pipe never reaches its end:
+        # the program must decide from what it has and exit on its own.
+        for name, text, stdout in PIPED:
+            with self.subTest(name):
+                held = []
+
+                def make_pipe(folder):
+                    path = os.path.join(folder, "pipe")
+                    os.mkfifo(path)
+                    # Read-write, so the open does not wait for a reader.
+                    held.append(os.open(path, os.O_RDWR))
+                    os.write(held[0], raw(text))
+
+                try:
+                    result = run("switch_checker", ["pipe"], setup=make_pipe, timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.fail("%s still waits for input after its verdict"
+                              % program("switch_checker"))
+                finally:
+                    for fd in held:
+                        os.close(fd)
+                self.assertRun(result, stdout, "", 0)
+
+
+if __name__ == "__main__":
+    main()
