@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes through query_lexer's scanner the way the program
+// hands it a typed line: at most 999 characters up to and including the
+// first newline, NUL-terminated in a buffer of 1000, then yy_scan_string.
+// All scanner state is reset afterwards; the listing goes to /dev/null.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "query_lexer.yy.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (freopen("/dev/null", "w", stdout) == nullptr)
+        return 1;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    char query[1000];
+    size_t length = size < sizeof query - 1 ? size : sizeof query - 1;
+    const void *newline = memchr(data, '\n', length);
+    if (newline != nullptr)
+        length = static_cast<const uint8_t *>(newline) - data + 1;
+    memcpy(query, data, length);
+    query[length] = '\0';
+
+    yy_scan_string(query);
+    yylex();
+    yylex_destroy();
+    return 0;
+}
