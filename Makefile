@@ -17,6 +17,13 @@ build: deps
 demo: build
 	@echo '== ddl_lexer, reading samples/test.txt'
 	@cd samples && ../build/bin/ddl_lexer
+	@echo '== switch_checker, on an accepted and a rejected sample'
+	@build/bin/switch_checker samples/switch_accepted.txt
+	@build/bin/switch_checker samples/switch_rejected.txt
+	@echo '== query_lexer, reading samples/query.sql'
+	@build/bin/query_lexer < samples/query.sql
+	@echo '== const_fold'
+	@build/bin/const_fold
 
 test: build
 	ctest --preset release -j2
