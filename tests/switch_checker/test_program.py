@@ -11,6 +11,9 @@ from harness import ProgramTest, lines, main, program, raw, run  # noqa: E402
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
 GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }\n"
+# Tokens of several megabytes, far beyond the scanner's first buffer.
+LONG_NAME = "v" * (4 << 20)
+LONG_BLANKS = " \t\n" * (2 << 20)
 BAD = "switch (x) { case 1: }\n"
 
 
@@ -46,6 +49,13 @@ CASES = [
      "", one_line_starting(b"nowhere/in.txt: "), 1),
     ("directory: opens, then cannot be read", {"args": ["dir"], "setup": make_dir("dir")},
      "", "input in flex scanner failed\n", 2),
+    ("a 4 MB identifier and 6 MB of whitespace",
+     {"args": ["in.txt"], "files": {"in.txt": "switch (" + LONG_NAME + ")" + LONG_BLANKS
+                                    + "{ case 1: " + LONG_NAME + " = 7; break; }"}},
+     ACCEPTED, "", 0),
+    ("a 4 MB number where a name must stand",
+     {"args": ["in.txt"], "files": {"in.txt": "switch (" + "9" * (4 << 20) + ") { default: break; }"}},
+     REJECTED, "", 0),
     ("standard input is not read", {"args": ["in.txt"], "stdin": GOOD, "files": {"in.txt": ""}},
      REJECTED, "", 0),
 ]
