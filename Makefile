@@ -1,9 +1,10 @@
-# A thin layer over CMake. The two set-up commands of the README:
+# A thin layer over CMake. The commands of the README:
 #   make demo   installs what is missing, builds, and runs the programs on the samples
 #   make test   installs what is missing, builds, and runs the whole test suite
+#   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test debug test-asan clean
+.PHONY: all deps build demo test bench debug test-asan clean
 
 all: build
 
@@ -21,6 +22,10 @@ demo: build
 test: build
 	ctest --preset release -j2
 
+bench: deps
+	@tools/install-deps --bench
+	bench/run
+
 debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j
@@ -34,4 +39,4 @@ test-asan:
 	ctest --preset asan -j2
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan bench/out
