@@ -5,7 +5,8 @@
 // written with its length known at compile time, and a line with a lexeme
 // ("IDENTIFIER: t1\n") as three plain writes, so stdio never parses a format
 // per token. Building with NAIVE_TOKEN_OUTPUT writes every line with printf
-// of its format instead (the benchmarks' baseline). Both write the same bytes.
+// of its format instead, through stdio's own buffer (the benchmarks'
+// baseline). Both write the same bytes.
 //
 // TOKEN_LINE("CREATE")      CREATE
 // LEXEME_LINE("NUMBER")     NUMBER: <yytext>
@@ -13,6 +14,21 @@
 //                           the blank, as "%s" of an empty text would.
 
 #include <cstdio>
+#include <unistd.h>
+
+// Gives standard output a 64 KiB buffer of its own, unless it is a terminal
+// (where stdio's line buffering shows each line as it comes). Through a
+// pipe stdio would write a 4 KiB block at a time; a listing is about twice
+// its input, and blocks of the pipe's own capacity take a sixteenth of the
+// write calls. Larger buffers measured slower. Call it before any output.
+inline void buffer_token_output()
+{
+#ifndef NAIVE_TOKEN_OUTPUT
+    static char buffer[1 << 16];
+    if (!isatty(STDOUT_FILENO))
+        setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+#endif
+}
 
 #ifdef NAIVE_TOKEN_OUTPUT
 
