@@ -119,6 +119,8 @@ def operand(rng):
     letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
     word = rng.choice(letters) + "".join(
         rng.choice(letters + "0123456789") for _ in range(rng.randrange(8)))
+    if word in ("switch", "case", "break", "default"):
+        word += "1"
     # switch2, cases, breaks: identifiers that only begin like a keyword
     return word if rng.random() < 0.9 else rng.choice(["switch2", "cases", "breaks", "defaults"])
 
