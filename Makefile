@@ -1,9 +1,10 @@
-# A thin layer over CMake. The two set-up commands of the README:
+# A thin layer over CMake. The commands of the README:
 #   make demo   installs what is missing, builds, and runs the programs on the samples
 #   make test   installs what is missing, builds, and runs the whole test suite
+#   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test debug test-asan fuzz check-install clean
+.PHONY: all deps build demo test bench debug test-asan fuzz check-install clean
 
 all: build
 
@@ -27,6 +28,10 @@ demo: build
 
 test: build
 	ctest --preset release -j2
+
+bench: deps
+	@tools/install-deps --bench
+	bench/run
 
 debug: deps
 	cmake --preset debug
@@ -52,4 +57,4 @@ fuzz:
 	fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz bench/out

@@ -1,0 +1,5 @@
+/* The start-up reference: a C program that does nothing. */
+int main(void)
+{
+    return 0;
+}
