@@ -42,11 +42,31 @@ inline int read_scanner_input(FILE *input, char *buffer, size_t size,
     return (int)total;
 }
 
+// A scanner whose parser never asks for another token after a certain
+// one-byte token (because that token always ends the parse) defines
+// FINAL_TOKEN_BYTE as that byte before including this file. When such a
+// token is all the scanner holds at the end of its buffer, there is nothing
+// to read: the scanner reads further only to see whether the token goes on,
+// and on a pipe that is held open that read would wait for input the parse
+// will never use. The end of the input is reported instead; the token is
+// returned as matched.
+#ifdef FINAL_TOKEN_BYTE
+#define SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer)                                    \
+    ((buffer) - YY_CURRENT_BUFFER_LVALUE->yy_ch_buf == 1 &&                       \
+     (buffer)[-1] == FINAL_TOKEN_BYTE)
+#else
+#define SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer) false
+#endif
+
 // The scanner's buffer size is an int that doubles as a token outgrows it;
 // once a token has filled a buffer of 1 GiB, doubling again would overflow,
 // so such a token ends the scan with the scanner's own overflow error.
 #define YY_INPUT(buffer, result, size)                                            \
     do {                                                                          \
+        if (SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer)) {                             \
+            (result) = 0;                                                         \
+            break;                                                                \
+        }                                                                         \
         if (YY_CURRENT_BUFFER_LVALUE->yy_buf_size > (INT_MAX - 2) / 2)            \
             YY_FATAL_ERROR("fatal error - scanner input buffer overflow");        \
         if (((result) = read_scanner_input(yyin, (buffer), (size_t)(size),        \
