@@ -1,0 +1,21 @@
+// switch_checker's scanner without its parser: reads the named file and asks
+// for tokens until the end, as the parser would, and prints how many there
+// were. The benchmarks time it against switch_checker to tell the parser's
+// share of the time.
+#include <cstdio>
+
+int yylex(void);
+extern FILE *yyin;
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2 || (yyin = fopen(argv[1], "r")) == nullptr) {
+        fprintf(stderr, "usage: switch_scan FILE\n");
+        return 1;
+    }
+    long tokens = 0;
+    while (yylex() != 0)
+        tokens++;
+    printf("%ld tokens\n", tokens);
+    return 0;
+}
