@@ -6,13 +6,7 @@
 #include <cstdio>
 
 #include "ddl_lexer.yy.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        return 1;
-    return 0;
-}
+#include "discard_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

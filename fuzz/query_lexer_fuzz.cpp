@@ -7,14 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "discard_output.h"
 #include "query_lexer.yy.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        return 1;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

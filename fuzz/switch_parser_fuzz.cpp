@@ -8,15 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "discard_output.h"
 #include "sc_file.tab.hpp"
 #include "switch_checker.yy.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        return 1;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
