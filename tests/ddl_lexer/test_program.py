@@ -3,6 +3,7 @@ exit statuses."""
 import os
 import sys
 import threading
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, lines, main, run  # noqa: E402
@@ -26,6 +27,13 @@ def fifo_test_txt(contents):
                     pipe.flush()
         threading.Thread(target=write, daemon=True).start()
     return setup
+
+
+def unreadable_test_txt(folder):
+    path = os.path.join(folder, "test.txt")
+    with open(path, "w") as f:
+        f.write("CREATE\n")
+    os.chmod(path, 0)
 
 
 LONG_WORD = b"k" * (3 << 20)
@@ -66,6 +74,11 @@ class Program(ProgramTest):
         for name, kwargs, stdout, stderr, status in CASES:
             with self.subTest(name):
                 self.assertRun(run("ddl_lexer", **kwargs), stdout, stderr, status)
+
+    @unittest.skipIf(os.geteuid() == 0, "root reads files whatever their permissions")
+    def test_unreadable_test_txt(self):
+        self.assertRun(run("ddl_lexer", setup=unreadable_test_txt),
+                       "Problem with opening file!", "", 255)
 
     def test_write_errors_are_reported(self):
         for name, kwargs in FULL_DISK:

@@ -4,6 +4,7 @@ closing brace has been read."""
 import os
 import subprocess
 import sys
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, lines, main, program, raw, run  # noqa: E402
@@ -87,6 +88,16 @@ class Program(ProgramTest):
         for name, kwargs, stdout, stderr, status in CASES:
             with self.subTest(name):
                 self.assertRun(run("switch_checker", **kwargs), stdout, stderr, status)
+
+    @unittest.skipIf(os.geteuid() == 0, "root reads files whatever their permissions")
+    def test_unreadable_file(self):
+        def unreadable(folder):
+            path = os.path.join(folder, "in.txt")
+            with open(path, "w") as f:
+                f.write(GOOD)
+            os.chmod(path, 0)
+        self.assertRun(run("switch_checker", ["in.txt"], setup=unreadable),
+                       "", one_line_starting(b"in.txt: "), 1)
 
     def test_write_errors_are_reported(self):
         for name, contents in FULL_DISK:
