@@ -83,7 +83,34 @@ PIPED = [
 ]
 
 
+
+
+def brace_at(offset, body):
+    """A switch statement whose closing brace stands at byte `offset`, with
+    bytes after it that would be rejected if they were ever scanned."""
+    head = "switch (x) { case 1: "
+    filler = "a = 1;\n" * ((offset - len(head) - len(body)) // 7)
+    padding = " " * (offset - len(head) - len(filler) - len(body))
+    text = head + filler + padding + body + "}" + "\x80 ) case ;\n"
+    assert text.index("}") == offset
+    return text
+
+
+# The scanner reads the file in blocks; the brace that ends the parse may
+# fall at the end of a block, just before or just after it.
+READ_BOUNDARY = [(offset, body, verdict)
+                 for offset in range(16370, 16400)
+                 for body, verdict in (("break; ", ACCEPTED), ("a = ", REJECTED))]
+
+
 class Program(ProgramTest):
+    def test_verdict_at_a_read_boundary(self):
+        for offset, body, stdout in READ_BOUNDARY:
+            with self.subTest(offset=offset, body=body):
+                self.assertRun(run("switch_checker", ["in.txt"],
+                                   files={"in.txt": brace_at(offset, body)}),
+                               stdout, "", 0)
+
     def test_cases(self):
         for name, kwargs, stdout, stderr, status in CASES:
             with self.subTest(name):
