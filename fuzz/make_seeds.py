@@ -28,9 +28,9 @@ def table_inputs(folder):
     for name in sorted(os.listdir(path)):
         if not (name.startswith("test_") and name.endswith(".py")):
             continue
-        spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(path, name))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(path, name))
+        module = importlib.util.module_from_spec(module_spec)
+        module_spec.loader.exec_module(module)
         for value in vars(module).values():
             if isinstance(value, tuple):
                 value = [value]
