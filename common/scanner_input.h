@@ -58,9 +58,10 @@ inline int read_scanner_input(FILE *input, char *buffer, size_t size,
 #define SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer) false
 #endif
 
-// The scanner's buffer size is an int that doubles as a token outgrows it;
-// once a token has filled a buffer of 1 GiB, doubling again would overflow,
-// so such a token ends the scan with the scanner's own overflow error.
+// The scanner's buffer size is an int that doubles as a token outgrows it.
+// Once a token has outgrown a buffer of 512 MiB, the buffer is 1 GiB and one
+// more doubling would overflow the int, so such a token ends the scan with
+// the scanner's own overflow error instead.
 #define YY_INPUT(buffer, result, size)                                            \
     do {                                                                          \
         if (SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer)) {                             \
