@@ -2,77 +2,125 @@
 #define COMMON_SCANNER_INPUT_H
 
 // How a scanner reading from a file gets its bytes: straight from the file
-// descriptor of yyin with read(2). A block comes back as soon as any bytes
-// are there, so a scanner fed through a pipe sees each token as it arrives
-// instead of waiting for a full buffer, and no stdio buffer copies the
-// input on the way. A read error is the scanner's fatal input error.
-// Include it in a rule file's %top block.
+// descriptor of yyin with read(2), handing the scanner whatever is there.
+// No stdio buffer copies the input on the way, and a scanner fed through a
+// pipe or a terminal sees each token as it arrives instead of waiting for a
+// full buffer. A read error is the scanner's fatal input error.
+//
+// Include it in a %{ %} block of a rule file's definitions section, and
+// give the rule file %option noyyrealloc: this file supplies the scanner's
+// yyrealloc, which bounds how far its buffer may grow.
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
 #include <unistd.h>
+
+// The longest token a scanner takes, in bytes. The scanner's buffer size is
+// an int that doubles as a token outgrows it; a buffer of 1 GiB would
+// overflow it at the next doubling, so the buffer stops at this size plus
+// its two end-of-buffer bytes, and a longer token ends the scan with the
+// scanner's own "input buffer overflow" error. A build may set it lower
+// (the tests check that path with a small limit).
+#ifndef LONGEST_TOKEN
+#define LONGEST_TOKEN (512L << 20)
+#endif
+static_assert(LONGEST_TOKEN > 0 && LONGEST_TOKEN <= (INT_MAX - 2) / 2,
+              "the scanner's buffer must double without overflowing an int");
 
 // The scanner may ask for all the free room of its buffer in one read.
 #define YY_READ_BUF_SIZE INT_MAX
 
-// Reads at most `size` bytes of `input` into `buffer`: the count, 0 at the
-// end of the input, -1 on a read error. Interrupted reads are retried.
+// Whether a read of `fd` would return at once: bytes wait, the writer has
+// gone (a read then returns 0), or there is an error to report.
+inline bool scanner_input_ready(int fd)
+{
+    struct pollfd ready = {fd, POLLIN, 0};
+    return poll(&ready, 1, 0) > 0;
+}
+
+// Waits until a read of `fd` would return, but not past `deadline` (on
+// CLOCK_MONOTONIC): whether it would.
+inline bool scanner_input_arrives(int fd, const struct timespec &deadline)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long left = (deadline.tv_sec - now.tv_sec) * 1000000000LL
+                     + (deadline.tv_nsec - now.tv_nsec);
+    if (left <= 0)
+        return false;
+    struct timespec wait = {(time_t)(left / 1000000000LL), (long)(left % 1000000000LL)};
+    struct pollfd ready = {fd, POLLIN, 0};
+    return ppoll(&ready, 1, &wait, nullptr) > 0;
+}
+
+// Reads at most `size` bytes of `fd` into `buffer`: the count, 0 at the end
+// of the input, -1 on a read error. Interrupted reads are retried.
 //
-// When the scanner meets the end of its buffer inside a token, it grows the
-// buffer and matches the token again from its start. A request larger than
-// the scanner's first buffer means that this is happening, so such a request
-// is filled completely (or to the end of the input): every refill then at
-// least doubles what the scanner holds, and a long token costs linear time
-// instead of quadratic time, from a pipe as well as from a file.
-inline int read_scanner_input(FILE *input, char *buffer, size_t size,
+// The first read waits for input; after that, reading goes on only while
+// more bytes are ready, so the scanner is handed what is there and does not
+// wait for bytes that may never come. From a file every read is whole.
+//
+// One exception keeps long tokens linear from a pipe. When the scanner meets
+// the end of its buffer inside a token, it doubles the buffer, asks for the
+// free half and scans the whole token again from its start. Handed only the
+// pipe's 64 KiB at a time, a token of 64 MiB would be scanned a thousand
+// times over. So a request larger than `first_buffer_size` (one that only a
+// grown buffer makes) may also wait for the writer, at most 4 ms per MiB
+// asked in all: a writer that keeps up (a pipe moves a MiB in about a
+// millisecond here) fills the request in one go, so the buffer doubles at
+// each refill and the token is scanned again only a few times; and a writer
+// that stops costs no more than a few times what one such scan costs.
+inline int read_scanner_input(int fd, char *buffer, size_t size,
                               size_t first_buffer_size)
 {
-    size_t wanted = size > first_buffer_size ? size : 1;
+    bool may_wait = size > first_buffer_size;
+    struct timespec deadline = {0, 0};
     size_t total = 0;
-    while (total < wanted) {
-        ssize_t count = read(fileno(input), buffer + total, size - total);
-        if (count > 0)
+    while (total < size) {
+        ssize_t count = read(fd, buffer + total, size - total);
+        if (count > 0) {
             total += (size_t)count;
-        else if (count == 0)
+            if (total == size || scanner_input_ready(fd))
+                continue;
+            if (!may_wait)
+                break;
+            if (deadline.tv_sec == 0 && deadline.tv_nsec == 0) {
+                long long wait = ((long long)(size >> 20) + 1) * 4000000LL;
+                clock_gettime(CLOCK_MONOTONIC, &deadline);
+                wait += deadline.tv_nsec;
+                deadline.tv_sec += (time_t)(wait / 1000000000LL);
+                deadline.tv_nsec = (long)(wait % 1000000000LL);
+            }
+            if (!scanner_input_arrives(fd, deadline))
+                break;
+        } else if (count == 0) {
             break;
-        else if (errno != EINTR)
-            return -1;
+        } else if (errno != EINTR) {
+            // Bytes in hand are handed on; a lasting error shows at the next read.
+            return total > 0 ? (int)total : -1;
+        }
     }
     return (int)total;
 }
 
-// A scanner whose parser never asks for another token after a certain
-// one-byte token (because that token always ends the parse) defines
-// FINAL_TOKEN_BYTE as that byte before including this file. When such a
-// token is all the scanner holds at the end of its buffer, there is nothing
-// to read: the scanner reads further only to see whether the token goes on,
-// and on a pipe that is held open that read would wait for input the parse
-// will never use. The end of the input is reported instead; the token is
-// returned as matched.
-#ifdef FINAL_TOKEN_BYTE
-#define SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer)                                    \
-    ((buffer) - YY_CURRENT_BUFFER_LVALUE->yy_ch_buf == 1 &&                       \
-     (buffer)[-1] == FINAL_TOKEN_BYTE)
-#else
-#define SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer) false
-#endif
-
-// The scanner's buffer size is an int that doubles as a token outgrows it.
-// Once a token has outgrown a buffer of 512 MiB, the buffer is 1 GiB and one
-// more doubling would overflow the int, so such a token ends the scan with
-// the scanner's own overflow error instead.
 #define YY_INPUT(buffer, result, size)                                            \
     do {                                                                          \
-        if (SCANNER_HOLDS_ONLY_FINAL_TOKEN(buffer)) {                             \
-            (result) = 0;                                                         \
-            break;                                                                \
-        }                                                                         \
-        if (YY_CURRENT_BUFFER_LVALUE->yy_buf_size > (INT_MAX - 2) / 2)            \
-            YY_FATAL_ERROR("fatal error - scanner input buffer overflow");        \
-        if (((result) = read_scanner_input(yyin, (buffer), (size_t)(size),        \
-                                           YY_BUF_SIZE)) < 0)                     \
+        if (((result) = read_scanner_input(fileno(yyin), (buffer),                \
+                                           (size_t)(size), YY_BUF_SIZE)) < 0)     \
             YY_FATAL_ERROR("input in flex scanner failed");                       \
     } while (0)
+
+// Grows the scanner's buffer, or refuses (the scanner then stops with its
+// overflow error) once the buffer would outgrow LONGEST_TOKEN.
+void *yyrealloc(void *memory, yy_size_t size)
+{
+    if (size > (yy_size_t)LONGEST_TOKEN + 2)
+        return nullptr;
+    return realloc(memory, size);
+}
 
 #endif

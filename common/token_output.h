@@ -3,9 +3,9 @@
 
 // How the token listers write their lines. A fixed line ("CREATE\n") is
 // written with its length known at compile time, and a line with a lexeme
-// ("IDENTIFIER: t1\n") as three plain copies, so stdio never parses a format
-// per token. Building with NAIVE_TOKEN_OUTPUT writes every line with printf
-// of its format instead, through stdio's own buffer (the benchmarks'
+// ("IDENTIFIER: t1\n") as three plain copies, so no format is parsed per
+// token. Building with NAIVE_TOKEN_OUTPUT writes every line with printf of
+// its format instead, through stdio's own buffer (the benchmarks'
 // baseline). Both write the same bytes.
 //
 // TOKEN_LINE("CREATE")      CREATE
@@ -16,21 +16,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-// Gives standard output a 64 KiB buffer of its own, unless it is a terminal
-// (where stdio's line buffering shows each line as it comes). Through a
-// pipe stdio would write a 4 KiB block at a time; a listing is about twice
-// its input, and blocks of the pipe's own capacity take a sixteenth of the
-// write calls. Larger buffers measured slower. Call it before any output.
-inline void buffer_token_output()
-{
-#ifndef NAIVE_TOKEN_OUTPUT
-    static char buffer[1 << 16];
-    if (!isatty(STDOUT_FILENO))
-        setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-#endif
-}
-
 #ifdef NAIVE_TOKEN_OUTPUT
+
+inline void buffer_token_output() {}
 
 #define TOKEN_LINE(name) printf(name "\n")
 #define LEXEME_LINE(name) printf(name ": %s\n", yytext)
@@ -39,28 +27,55 @@ inline void buffer_token_output()
 #else
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
-// Appends `length` bytes to standard output. With glibc, the bytes are
-// copied straight into the stream's buffer when they fit, the way its own
-// putc does for one byte; a token line is a few bytes, and a call of fwrite
-// for each cost more than the copy. Otherwise, and whenever the buffer is
-// full, unset or line-buffered (a terminal), fwrite does it. Either way
-// stdio owns the buffer, flushes it and records any write error.
+// The lines gather in a buffer of the program's own, 64 KiB (bench/README.md
+// tells why that size), which goes to standard output with one fwrite when
+// the next line does not fit and when the program exits. Standard output is
+// unbuffered then, so each fwrite is one write of the whole block, and stdio
+// still records any failure for the exit-time check (stdout_check.h). On a
+// terminal the buffer is not used: each piece goes to stdio at once, whose
+// line buffering shows every line as it comes.
+static char token_buffer[1 << 16];
+static char *token_end = token_buffer;    // where the next byte goes
+static char *token_limit = token_buffer;  // the end of the room: none until
+                                          // buffer_token_output, none on a terminal
+
+inline void flush_token_output()
+{
+    if (token_end > token_buffer)
+        fwrite(token_buffer, 1, (size_t)(token_end - token_buffer), stdout);
+    token_end = token_buffer;
+}
+
+// Call it in main after check_stdout_at_exit and before any output: the
+// exit handler it registers runs first, so the buffered lines reach stdout
+// before stdout's check.
+inline void buffer_token_output()
+{
+    if (isatty(STDOUT_FILENO))
+        return;
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    token_limit = token_buffer + sizeof token_buffer;
+    atexit(flush_token_output);
+}
+
+// Appends `length` bytes to the listing.
 inline void write_bytes(const char *bytes, size_t length)
 {
-    FILE *out = stdout;
-#ifdef __GLIBC__
-    // Signed: a line-buffered stream keeps its end before its write pointer.
-    if (out->_IO_write_end - out->_IO_write_ptr >= (ptrdiff_t)length) {
-        memcpy(out->_IO_write_ptr, bytes, length);
-        out->_IO_write_ptr += length;
+    if ((size_t)(token_limit - token_end) >= length) {
+        memcpy(token_end, bytes, length);
+        token_end += length;
         return;
     }
-    fwrite_unlocked(bytes, 1, length, out);
-#else
-    fwrite(bytes, 1, length, out);
-#endif
+    flush_token_output();
+    if (token_limit == token_buffer || length > sizeof token_buffer) {
+        fwrite(bytes, 1, length, stdout);
+        return;
+    }
+    memcpy(token_end, bytes, length);
+    token_end += length;
 }
 
 inline void write_lexeme_line(const char *prefix, size_t prefix_length,

@@ -4,6 +4,7 @@
  * "Input accepted." or "Input rejected: <reason>". */
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include "stdout_check.h"
 
 /* The parser's values are plain ints that carry nothing. A parser compiled
@@ -26,10 +27,20 @@
     } while (0)
 #endif
 
+/* Two scanners are built from switch_checker.l. yylex, with full tables,
+ * serves a regular file, where every byte is already there. stream_lex
+ * serves a pipe, a FIFO or a terminal: it never reads past a token that
+ * cannot go on, so the verdict falls as soon as the bytes that decide it
+ * have arrived, even while the writer holds its end open. main picks one
+ * before the parse, and the parser asks the chosen one for every token. */
 int yylex(void);
-void yyerror(const char *message);
-
+int stream_lex(void);
 extern FILE *yyin;
+extern FILE *stream_in;
+static bool reading_stream;
+#define yylex() (reading_stream ? stream_lex() : yylex())
+
+void yyerror(const char *message);
 %}
 
 /* The named tokens in this order take the codes 258 to 269 that the
@@ -130,7 +141,12 @@ int main(int argc, char *argv[])
         perror(argv[1]);
         return 1;
     }
-    yyin = input;
+    struct stat file_info;
+    reading_stream = fstat(fileno(input), &file_info) != 0 || !S_ISREG(file_info.st_mode);
+    if (reading_stream)
+        stream_in = input;
+    else
+        yyin = input;
     /* An accepted file ends the process inside the parser; a return means
      * the file was rejected and yyerror has said why. */
     yyparse();
