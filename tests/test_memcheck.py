@@ -1,11 +1,9 @@
 """Every program under valgrind's memcheck on representative inputs: no
-invalid read or write, no use of uninitialised values, nothing lost, and
-nothing left allocated at exit but the scanner's buffer (its buffer stack,
-its buffer record and the buffer itself: three blocks). switch_checker's
-acceptance ends the process inside the parser, which leaves the open input
-file and, where it grew, the parser's stack to the process exit as well."""
+invalid read or write, no use of uninitialised values, and nothing
+definitely, indirectly or possibly lost. Blocks still reachable at exit
+(the scanner's buffers, the parser's grown stack, an open file) are
+allowed: how many there are is up to flex, bison and the C library."""
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -15,23 +13,23 @@ VALGRIND = os.environ.get("VALGRIND", "valgrind")
 DDL = ("CREATE GLOBAL TEMPORARY TABLE t1 (id INTEGER NOT NULL, name VARCHAR(20))\n"
        "ON COMMIT PRESERVE ROWS; ON COMMENT PRIMARY KE \x00\x80\xff\r\n" + "x" * 40000)
 
-# (case, program, run arguments, blocks the program keeps at exit)
+# (case, program, run arguments)
 CASES = [
-    ("ddl_lexer on a script", "ddl_lexer", {"files": {"test.txt": DDL}}, 3),
-    ("ddl_lexer without test.txt", "ddl_lexer", {}, 0),
+    ("ddl_lexer on a script", "ddl_lexer", {"files": {"test.txt": DDL}}),
+    ("ddl_lexer without test.txt", "ddl_lexer", {}),
     ("switch_checker accepting", "switch_checker",
-     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: a = b + 1; break; default: c = d; } \x00"}}, 3 + 1),
+     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: a = b + 1; break; default: c = d; } \x00"}}),
     ("switch_checker rejecting", "switch_checker",
-     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: a = b + ; }"}}, 3),
+     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: a = b + ; }"}}),
     ("switch_checker with its stack grown", "switch_checker",
-     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: " + "a = " * 3000 + "1; }"}}, 3 + 1 + 1),
+     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: " + "a = " * 3000 + "1; }"}}),
     ("switch_checker with its stack exhausted", "switch_checker",
-     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: " + "a = " * 6000 + "1; }"}}, 3),
-    ("switch_checker without its file", "switch_checker", {"args": ["missing.txt"]}, 0),
-    ("query_lexer on a query", "query_lexer", {"stdin": "SELECT * FROM t WHERE a < 10; ON COMMENT \x80\r\n"}, 3),
-    ("query_lexer on a line too long", "query_lexer", {"stdin": "x" * 1500 + "\n"}, 3),
-    ("query_lexer on empty input", "query_lexer", {}, 3),
-    ("const_fold", "const_fold", {}, 0),
+     {"args": ["in.txt"], "files": {"in.txt": "switch (x) { case 1: " + "a = " * 6000 + "1; }"}}),
+    ("switch_checker without its file", "switch_checker", {"args": ["missing.txt"]}),
+    ("query_lexer on a query", "query_lexer", {"stdin": "SELECT * FROM t WHERE a < 10; ON COMMENT \x80\r\n"}),
+    ("query_lexer on a line too long", "query_lexer", {"stdin": "x" * 1500 + "\n"}),
+    ("query_lexer on empty input", "query_lexer", {}),
+    ("const_fold", "const_fold", {}),
 ]
 
 
@@ -39,15 +37,12 @@ class Memcheck(ProgramTest):
     def test_programs(self):
         wrapper = [VALGRIND, "--error-exitcode=99", "--leak-check=full",
                    "--show-leak-kinds=all", "--errors-for-leak-kinds=definite,indirect,possible"]
-        for name, prog, kwargs, kept in CASES:
+        for name, prog, kwargs in CASES:
             with self.subTest(name):
                 result = run(prog, wrapper=wrapper, **kwargs)
                 report = result.stderr.decode("latin-1")
                 self.assertNotEqual(result.status, 99, report)
                 self.assertIn("ERROR SUMMARY: 0 errors", report)
-                reachable = re.search(r"still reachable: [\d,]+ bytes in ([\d,]+) blocks", report)
-                blocks = int(reachable.group(1).replace(",", "")) if reachable else 0
-                self.assertEqual(blocks, kept, report)
 
 
 if __name__ == "__main__":

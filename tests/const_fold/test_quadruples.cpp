@@ -166,18 +166,37 @@ TEST(ApplyConstantFolding, FoldsEachRecordOnItsOwnText)
     EXPECT_EQ(memcmp(again, table, sizeof table), 0);
 }
 
-TEST(ApplyConstantFolding, TouchesOnlyTheCountedRecords)
+// Six records that all fold, each to its own value, and what they fold to.
+const Quadruple FOLDABLE[6] = {
+    {"+", "0", "1", "t1"},
+    {"+", "1", "1", "t2"},
+    {"-", "5", "2", "t3"},
+    {"*", "2", "2", "t4"},
+    {"/", "10", "2", "t5"},
+    {"+", "3", "3", "t6"},
+};
+const Quadruple FOLDED[6] = {
+    {"=", "", "", "1"},
+    {"=", "", "", "2"},
+    {"=", "", "", "3"},
+    {"=", "", "", "4"},
+    {"=", "", "", "5"},
+    {"=", "", "", "6"},
+};
+
+TEST(ApplyConstantFolding, FoldsExactlyTheCountedRecords)
 {
-    for (int count : {0, -1, 3}) {
+    // Every count leaves a foldable record just beyond it, and from 1 up its
+    // last counted record is foldable too.
+    for (int count : {-1, 0, 1, 3, 5}) {
         SCOPED_TRACE("count " + std::to_string(count));
-        Quadruple table[5];
-        memcpy(table, INITIAL_TABLE, sizeof table);
+        Quadruple table[6];
+        memcpy(table, FOLDABLE, sizeof table);
         applyConstantFolding(table, count);
-        if (count > 0)
-            expectFields(table[0], Quadruple{"=", "", "", "5"});
-        else
-            expectFields(table[0], INITIAL_TABLE[0]);
-        expectFields(table[3], INITIAL_TABLE[3]);
+        for (int i = 0; i < 6; i++) {
+            SCOPED_TRACE("position " + std::to_string(i));
+            expectFields(table[i], i < count ? FOLDED[i] : FOLDABLE[i]);
+        }
     }
 }
 

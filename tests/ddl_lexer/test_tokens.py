@@ -61,8 +61,6 @@ IDENTIFIERS = [
 # Two-word keywords need exactly one space, and end with their last letter;
 # an unfinished one backs up to an identifier for its first word.
 TWO_WORD = [
-    ("ON  DELETE",          ["IDENTIFIER: ON", "DELETE_PRESERVE"]),
-    ("ON\tCOMMIT",          ["IDENTIFIER: ON", "IDENTIFIER: COMMIT"]),
     ("ON\nCOMMIT",          ["IDENTIFIER: ON", "NEWLINE", "IDENTIFIER: COMMIT"]),
     ("NOT NULLABLE",        ["NOT_NULL", "IDENTIFIER: ABLE"]),
     ("PRIMARY KEYS",        ["PRIMARY_KEY", "IDENTIFIER: S"]),
@@ -77,6 +75,23 @@ TWO_WORD = [
     ("ON \x80",             ["IDENTIFIER: ON", "OTHER: \x80"]),
     ("ON COMMI",            ["IDENTIFIER: ON", "IDENTIFIER: COMMI"]),
 ]
+
+# Two spaces or a tab between the words of any two-word keyword split it:
+# the first word is an identifier, the second whatever it is alone.
+SPLIT_KEYWORDS = [
+    ("ON", "COMMIT", "IDENTIFIER: COMMIT"),
+    ("FOREIGN", "KEY", "IDENTIFIER: KEY"),
+    ("ON", "UPDATE", "IDENTIFIER: UPDATE"),
+    ("ON", "DELETE", "DELETE_PRESERVE"),
+    ("NOT", "NULL", "IDENTIFIER: NULL"),
+    ("PRIMARY", "KEY", "IDENTIFIER: KEY"),
+    ("SET", "NULL", "IDENTIFIER: NULL"),
+    ("SET", "DEFAULT", "IDENTIFIER: DEFAULT"),
+    ("NO", "ACTION", "IDENTIFIER: ACTION"),
+]
+TWO_WORD += [(first + blank + second, ["IDENTIFIER: " + first, alone])
+             for first, second, alone in SPLIT_KEYWORDS
+             for blank in ("  ", "\t")]
 
 NUMBERS_AND_PUNCTUATION = [
     ("20abc",    ["NUMBER: 20", "IDENTIFIER: abc"]),

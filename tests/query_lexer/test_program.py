@@ -8,6 +8,7 @@ from harness import ProgramTest, lines, main, run  # noqa: E402
 
 PROMPT = "Enter your SQL query:"
 CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
+NEWLINE_LEFT = "query_lexer: warning: line of 999 characters; its newline was not read\n"
 
 # (case, standard input or run arguments, token lines after the prompt,
 #  stderr, status)
@@ -27,17 +28,21 @@ CASES = [
     ("arguments are ignored", {"stdin": "ROWS\n", "args": ["-x", "file.sql"]},
      ["ROWS", "NEWLINE"], "", 0),
     # The buffer takes 999 characters: a newline that does not fit is lost,
-    # and so is every character after the 999th. Only lost input warns.
+    # and so is every character after the 999th. Only lost input warns, and
+    # the warning says whether only the newline was lost.
     ("998 letters",        "x" * 998 + "\n",     ["IDENTIFIER: " + "x" * 998, "NEWLINE"], "", 0),
     ("998 letters, a newline and more lines", "x" * 998 + "\nROWS\n",
      ["IDENTIFIER: " + "x" * 998, "NEWLINE"], "", 0),
     ("999 letters, end of input", "x" * 999,     ["IDENTIFIER: " + "x" * 999], "", 0),
-    ("999 letters and a newline", "x" * 999 + "\n", ["IDENTIFIER: " + "x" * 999], CUT, 0),
+    ("999 letters and a newline", "x" * 999 + "\n", ["IDENTIFIER: " + "x" * 999], NEWLINE_LEFT, 0),
+    ("999 letters, a newline and more lines", "x" * 999 + "\nROWS\n",
+     ["IDENTIFIER: " + "x" * 999], NEWLINE_LEFT, 0),
     ("1000 letters, end of input", "x" * 1000,   ["IDENTIFIER: " + "x" * 999], CUT, 0),
     ("1200 letters",       "x" * 1200 + "\n",    ["IDENTIFIER: " + "x" * 999], CUT, 0),
     ("a word cut at the 999th character", " " + "a " * 496 + "SELECTED\n",
      ["IDENTIFIER: a"] * 496 + ["SELECT"], CUT, 0),
     ("full line holding NULs", "\x00" * 999 + "x\n", [], CUT, 0),
+    ("999 NULs and a newline", "\x00" * 999 + "\n", [], NEWLINE_LEFT, 0),
     ("NULs in a line that fits", "\x00" * 998 + "\n", [], "", 0),
 ]
 

@@ -48,9 +48,6 @@ KEYWORDS = [
 
 # Exactly one space joins a two-word keyword; an unfinished one backs up.
 TWO_WORD = [
-    ("ON  COMMIT",          ["IDENTIFIER: ON", "IDENTIFIER: COMMIT"]),
-    ("ON\tCOMMIT",          ["IDENTIFIER: ON", "IDENTIFIER: COMMIT"]),
-    ("ON  DELETE",          ["IDENTIFIER: ON", "DELETE_PRESERVE"]),
     ("ON DELETE NO ACTION", ["ON_DELETE", "TRIGGER_ACTION"]),
     ("ON COMMITTED",        ["ON_COMMIT", "IDENTIFIER: TED"]),
     ("NOT NULLABLE",        ["NOT_NULL", "IDENTIFIER: ABLE"]),
@@ -64,6 +61,23 @@ TWO_WORD = [
     ("ON <",                ["IDENTIFIER: ON", "LESSTHAN"]),
     ("FOREIGN \xe9",        ["IDENTIFIER: FOREIGN", "OTHER: \xe9"]),
 ]
+
+# Two spaces or a tab between the words of any two-word keyword split it:
+# the first word is an identifier, the second whatever it is alone.
+SPLIT_KEYWORDS = [
+    ("ON", "COMMIT", "IDENTIFIER: COMMIT"),
+    ("FOREIGN", "KEY", "IDENTIFIER: KEY"),
+    ("ON", "UPDATE", "IDENTIFIER: UPDATE"),
+    ("ON", "DELETE", "DELETE_PRESERVE"),
+    ("NOT", "NULL", "IDENTIFIER: NULL"),
+    ("PRIMARY", "KEY", "IDENTIFIER: KEY"),
+    ("SET", "NULL", "IDENTIFIER: NULL"),
+    ("SET", "DEFAULT", "IDENTIFIER: DEFAULT"),
+    ("NO", "ACTION", "IDENTIFIER: ACTION"),
+]
+TWO_WORD += [(first + blank + second, ["IDENTIFIER: " + first, alone])
+             for first, second, alone in SPLIT_KEYWORDS
+             for blank in ("  ", "\t")]
 
 NUMBERS_AND_BYTES = [
     ("_x x_1 1x",     ["IDENTIFIER: _x", "IDENTIFIER: x_1", "NUMBER: 1", "IDENTIFIER: x"]),

@@ -88,6 +88,18 @@ TRAILING = [
 DEPTH = [
     ("4994 open assignments", clause("a = " * 4994 + "1;"), ACCEPTED),
     ("4995 open assignments", clause("a = " * 4995 + "1;"), EXHAUSTED),
+    # Earlier statements hold one entry, and so do earlier clauses; a
+    # default clause has no label to hold.
+    ("4994 open assignments after a statement", clause("b; " + "a = " * 4994 + "1;"), ACCEPTED),
+    ("4995 open assignments after a statement", clause("b; " + "a = " * 4995 + "1;"), EXHAUSTED),
+    ("4993 open assignments after a clause and a statement",
+     "switch (x) { case 1: b; case 2: c; " + "a = " * 4993 + "1; }", ACCEPTED),
+    ("4994 open assignments after a clause and a statement",
+     "switch (x) { case 1: b; case 2: c; " + "a = " * 4994 + "1; }", EXHAUSTED),
+    ("4995 open assignments opening a default clause",
+     "switch (x) { default: " + "a = " * 4995 + "1; }", ACCEPTED),
+    ("4996 open assignments opening a default clause",
+     "switch (x) { default: " + "a = " * 4996 + "1; }", EXHAUSTED),
     ("many case clauses", "switch (x) {" + " case 1: a;" * 20000 + " }", ACCEPTED),
     ("many statements", clause("a;" * 20000), ACCEPTED),
     ("long chain of one level", clause("a" + " + b - c" * 10000 + ";"), ACCEPTED),

@@ -53,6 +53,11 @@ STATEMENTS = [
     # Every other byte is a character token that no rule of the grammar takes.
     ("byte 0x80", "a = b\x80;", False),
     ("byte 0xFF", "\xff;", False),
+    # A byte from 0x80 up right beside a word or an operator is a token of its
+    # own too: it neither joins the word nor separates like a blank.
+    ("byte 0xE9 right after an identifier", "a\xe9 = b;", False),
+    ("byte 0xA0 right after break", "break\xa0;", False),
+    ("byte 0xA0 right after less-or-equal", "a <=\xa0b;", False),
     ("NUL ends the input", "a = b;\x00", False),
     ("control byte", "a\x01;", False),
 ]
@@ -67,6 +72,14 @@ FILES = [
     ("carriage return just before the closing brace", "switch (x) { case 1: break; \r}", False),
     ("CRLF after the closing brace", "switch (x) {\ncase 1: break;\n}\r\n", True),
     ("NUL as the first byte", "\x00switch (x) { default: break; }", False),
+    ("byte 0xA0 as the first byte", "\xa0switch (x) { default: break; }", False),
+    ("byte 0xE9 right after the identifier in parentheses",
+     "switch (x\xe9) { default: break; }", False),
+    ("byte 0x80 right after default", "switch (x) { default\x80: break; }", False),
+    ("byte 0xFF right after default", "switch (x) { default\xff: break; }", False),
+    # The bytes after the closing brace are never taken for part of it.
+    ("byte 0xFF right after the closing brace", "switch (x) { case 1: a = b; }\xff", True),
+    ("UTF-8 letter right after the closing brace", "switch (x) { case 1: a = b; }\xc3\xa9", True),
 ]
 
 
