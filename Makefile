@@ -6,6 +6,9 @@
 
 .PHONY: all deps build demo test bench debug test-asan fuzz check-install clean
 
+# Build and test jobs: one per core, never unbounded.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
 all: build
 
 deps:
@@ -13,7 +16,7 @@ deps:
 
 build: deps
 	cmake --preset release
-	cmake --build --preset release -j
+	cmake --build --preset release -j$(JOBS)
 
 demo: build
 	@echo '== ddl_lexer, reading samples/test.txt'
@@ -27,7 +30,7 @@ demo: build
 	@build/bin/const_fold
 
 test: build
-	ctest --preset release -j2
+	ctest --preset release -j$(JOBS)
 
 bench: deps
 	@tools/install-deps --bench
@@ -35,15 +38,15 @@ bench: deps
 
 debug: deps
 	cmake --preset debug
-	cmake --build --preset debug -j
-	ctest --preset debug -j2
+	cmake --build --preset debug -j$(JOBS)
+	ctest --preset debug -j$(JOBS)
 
 # The whole suite again, built by clang with ASan and UBSan (recovery off).
 test-asan:
 	@tools/install-deps --sanitizers
 	cmake --preset asan
-	cmake --build --preset asan -j
-	ctest --preset asan -j2
+	cmake --build --preset asan -j$(JOBS)
+	ctest --preset asan -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
