@@ -4,7 +4,7 @@
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test bench debug test-asan fuzz check-install clean
+.PHONY: all deps build demo test bench debug test-asan fuzz check-install check-minimal clean
 
 # Build and test jobs: one per core, never unbounded.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -54,10 +54,15 @@ check-install: build
 	@tools/install-deps --man
 	tools/check-install
 
+# The programs alone, as a machine without GoogleTest or Python builds
+# them: BUILD_TESTING off, in build-minimal/, installed and checked.
+check-minimal:
+	tools/check-minimal
+
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
 fuzz:
 	fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz bench/out
+	rm -rf build build-debug build-asan build-fuzz build-minimal bench/out
