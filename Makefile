@@ -4,7 +4,7 @@
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test bench debug test-asan fuzz check-install check-minimal clean
+.PHONY: all deps build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean
 
 # Build and test jobs: one per core, never unbounded.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -58,6 +58,20 @@ check-install: build
 # them: BUILD_TESTING off, in build-minimal/, installed and checked.
 check-minimal:
 	tools/check-minimal
+
+# The Debian package of the release build, in build/packages/, checked by
+# tools/check-package: its contents, its fields, and every program run from
+# the unpacked package.
+package: build
+	@tools/install-deps --package --man
+	rm -rf build/packages
+	cmake --build --preset release --target package
+	tools/check-package
+
+# Checks the package that `make package` made, without making it again.
+check-package:
+	@tools/install-deps --package --man
+	tools/check-package
 
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
