@@ -4,7 +4,10 @@
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps build demo test bench debug test-asan fuzz check-install clean
+.PHONY: all deps build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean
+
+# Build and test jobs: one per core, never unbounded.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
@@ -13,7 +16,7 @@ deps:
 
 build: deps
 	cmake --preset release
-	cmake --build --preset release -j
+	cmake --build --preset release -j$(JOBS)
 
 demo: build
 	@echo '== ddl_lexer, reading samples/test.txt'
@@ -27,7 +30,7 @@ demo: build
 	@build/bin/const_fold
 
 test: build
-	ctest --preset release -j2
+	ctest --preset release -j$(JOBS)
 
 bench: deps
 	@tools/install-deps --bench
@@ -35,15 +38,15 @@ bench: deps
 
 debug: deps
 	cmake --preset debug
-	cmake --build --preset debug -j
-	ctest --preset debug -j2
+	cmake --build --preset debug -j$(JOBS)
+	ctest --preset debug -j$(JOBS)
 
 # The whole suite again, built by clang with ASan and UBSan (recovery off).
 test-asan:
 	@tools/install-deps --sanitizers
 	cmake --preset asan
-	cmake --build --preset asan -j
-	ctest --preset asan -j2
+	cmake --build --preset asan -j$(JOBS)
+	ctest --preset asan -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
@@ -51,10 +54,29 @@ check-install: build
 	@tools/install-deps --man
 	tools/check-install
 
+# The programs alone, as a machine without GoogleTest or Python builds
+# them: BUILD_TESTING off, in build-minimal/, installed and checked.
+check-minimal:
+	tools/check-minimal
+
+# The Debian package of the release build, in build/packages/, checked by
+# tools/check-package: its contents, its fields, and every program run from
+# the unpacked package.
+package: build
+	@tools/install-deps --package --man
+	rm -rf build/packages
+	cmake --build --preset release --target package
+	tools/check-package
+
+# Checks the package that `make package` made, without making it again.
+check-package:
+	@tools/install-deps --package --man
+	tools/check-package
+
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
 fuzz:
 	fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz bench/out
+	rm -rf build build-debug build-asan build-fuzz build-minimal bench/out

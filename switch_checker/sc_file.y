@@ -50,10 +50,10 @@ void yyerror(const char *message);
 
 /* Precedence, loosest first. Assignment binds loosest, so its right side
  * takes in every operator that follows; its left side is always a single
- * identifier, so its associativity never matters. Unlike common practice,
- * OR and AND share one level, and so do the relational and equality
- * operators. */
-%right '='
+ * identifier, so '=' never meets '=' in a conflict and needs a precedence
+ * but no associativity. Unlike common practice, OR and AND share one level,
+ * and so do the relational and equality operators. */
+%precedence '='
 %left OR AND
 %left '<' '>' LESSEQUAL GREATEREQUAL EQUAL NOTEQUAL
 %left '+' '-'
