@@ -18,6 +18,15 @@ def program(name):
     return os.path.join(BIN_DIR, name)
 
 
+# Starts a program with its standard output closed: every write to it, and
+# its close at exit, fail with EBADF.
+CLOSED_STDOUT = ("sh", "-c", 'exec "$0" "$@" >&-')
+
+
+def closed_stdout_error(name):
+    return ("%s: write error: Bad file descriptor\n" % name).encode()
+
+
 def raw(text):
     """The bytes of a table text (Latin-1: one character, one byte)."""
     return text if isinstance(text, bytes) else text.encode("latin-1")

@@ -3,7 +3,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import CLOSED_STDOUT, ProgramTest, lines, main, run  # noqa: E402
 
 RUN_OUTPUT = lines(
     "Before Constant Folding:",
@@ -30,9 +30,13 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("const_fold", **kwargs), RUN_OUTPUT, "", 0)
 
-    def test_write_error_is_reported(self):
-        self.assertRun(run("const_fold", stdout_path="/dev/full"),
-                       b"", b"const_fold: write error: No space left on device\n", 2)
+    def test_write_errors_are_reported(self):
+        for name, kwargs, reason in [
+                ("full device", {"stdout_path": "/dev/full"}, "No space left on device"),
+                ("closed standard output", {"wrapper": CLOSED_STDOUT}, "Bad file descriptor")]:
+            with self.subTest(name):
+                self.assertRun(run("const_fold", **kwargs),
+                               b"", "const_fold: write error: %s\n" % reason, 2)
 
 
 if __name__ == "__main__":

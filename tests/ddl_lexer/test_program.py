@@ -6,24 +6,24 @@ import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main, run  # noqa: E402
 
 
 def make_dir(name):
     return lambda folder: os.mkdir(os.path.join(folder, name))
 
 
-def fifo_test_txt(contents):
-    """test.txt as a named pipe that a writer fills in small pieces, so the
-    scanner's reads come back short."""
+def fifo_test_txt(contents, piece=4096):
+    """test.txt as a named pipe that a writer fills in pieces of `piece`
+    bytes, so the scanner's reads come back short."""
     def setup(folder):
         path = os.path.join(folder, "test.txt")
         os.mkfifo(path)
 
         def write():
             with open(path, "wb") as pipe:
-                for start in range(0, len(contents), 4096):
-                    pipe.write(contents[start:start + 4096])
+                for start in range(0, len(contents), piece):
+                    pipe.write(contents[start:start + piece])
                     pipe.flush()
         threading.Thread(target=write, daemon=True).start()
     return setup
@@ -37,6 +37,10 @@ def unreadable_test_txt(folder):
 
 
 LONG_WORD = b"k" * (3 << 20)
+# A token of 64 MiB from a pipe takes about a second when every refill of
+# the scanner's buffer doubles what it holds; handed the pipe's 64 KiB at a
+# time, it is scanned again at each refill and takes well over the timeout.
+HUGE_WORD = b"h" * (64 << 20)
 
 # (case, run arguments, expected stdout, expected stderr, expected status)
 CASES = [
@@ -58,6 +62,9 @@ CASES = [
     ("test.txt is a pipe delivering a token longer than the buffer",
      {"setup": fifo_test_txt(b"CREATE " + LONG_WORD + b" 42\n")},
      b"CREATE\nIDENTIFIER: " + LONG_WORD + b"\nNUMBER: 42\nNEWLINE\n", "", 0),
+    ("test.txt is a pipe delivering a token of 64 MiB",
+     {"setup": fifo_test_txt(HUGE_WORD + b";", piece=1 << 20), "timeout": 30},
+     b"IDENTIFIER: " + HUGE_WORD + b"\nSEMICOLON\n", "", 0),
     ("standard input is not read", {"stdin": "CREATE\n", "files": {"test.txt": "TABLE"}},
      lines("TABLE"), "", 0),
 ]
@@ -66,6 +73,26 @@ FULL_DISK = [
     ("listing to a full device", {"files": {"test.txt": "CREATE TABLE t (a INTEGER);\n" * 2000}}),
     ("short listing to a full device", {"files": {"test.txt": "ROWS"}}),
     ("open failure message to a full device", {}),
+]
+
+# ddl_lexer built to take tokens of at most 64 KiB: a longer one ends the
+# scan with the scanner's overflow error, after the lines before it.
+SHORT_TOKENS = os.environ.get("DDL_LEXER_64K_TOKENS", "ddl_lexer_64k_tokens")
+OVERFLOW = "fatal error - scanner input buffer overflow\n"
+# (case, test.txt, expected stdout, expected stderr, expected status)
+TOKEN_LIMIT = [
+    ("a token of 60,000 bytes", "CREATE " + "x" * 60000 + ";",
+     lines("CREATE", "IDENTIFIER: " + "x" * 60000, "SEMICOLON"), "", 0),
+    ("a token of 70,000 bytes", "CREATE " + "x" * 70000 + ";", lines("CREATE"), OVERFLOW, 2),
+    ("blanks of 70,000 bytes", "CREATE" + " " * 70000 + ";", lines("CREATE"), OVERFLOW, 2),
+]
+
+# (case, run arguments): standard output closed. An empty test.txt writes
+# nothing, so only the close at exit can tell.
+CLOSED = [
+    ("listing", {"files": {"test.txt": "CREATE TABLE t;\n"}}),
+    ("empty test.txt", {"files": {"test.txt": ""}}),
+    ("open failure message", {}),
 ]
 
 
@@ -85,6 +112,18 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("ddl_lexer", stdout_path="/dev/full", **kwargs),
                                b"", b"ddl_lexer: write error: No space left on device\n", 2)
+
+    def test_longest_token_is_a_build_setting(self):
+        for name, contents, stdout, stderr, status in TOKEN_LIMIT:
+            with self.subTest(name):
+                self.assertRun(run(SHORT_TOKENS, files={"test.txt": contents}),
+                               stdout, stderr, status)
+
+    def test_closed_stdout_is_reported(self):
+        for name, kwargs in CLOSED:
+            with self.subTest(name):
+                self.assertRun(run("ddl_lexer", wrapper=CLOSED_STDOUT, **kwargs),
+                               b"", closed_stdout_error("ddl_lexer"), 2)
 
 
 if __name__ == "__main__":

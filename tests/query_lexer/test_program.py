@@ -1,10 +1,13 @@
 """query_lexer as a program: the prompt, the one line it reads, lines that
 do not fit, failed reads and failed writes."""
 import os
+import select
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import (CLOSED_STDOUT, ProgramTest, Result, closed_stdout_error, lines,  # noqa: E402
+                     main, program, run)
 
 PROMPT = "Enter your SQL query:"
 CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
@@ -66,6 +69,25 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("query_lexer", stdin=stdin, stdout_path="/dev/full"),
                                b"", b"query_lexer: write error: No space left on device\n", 2)
+            with self.subTest(name + ", standard output closed"):
+                self.assertRun(run("query_lexer", stdin=stdin, wrapper=CLOSED_STDOUT),
+                               b"", closed_stdout_error("query_lexer"), 2)
+
+    def test_prompt_comes_before_any_input(self):
+        # Standard output is a pipe: the prompt must be readable while the
+        # program waits for its line, not only once the line has come.
+        proc = subprocess.Popen([program("query_lexer")], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            ready, _, _ = select.select([proc.stdout], [], [], 10)
+            prompt = os.read(proc.stdout.fileno(), 100) if ready else b""
+            stdout, stderr = proc.communicate(b"ROWS\n", timeout=60)
+        finally:
+            proc.kill()
+            proc.wait()
+        self.assertEqual(prompt, lines(PROMPT))
+        self.assertRun(Result(stdout, stderr, proc.returncode),
+                       lines("ROWS", "NEWLINE"), "", 0)
 
 
 if __name__ == "__main__":

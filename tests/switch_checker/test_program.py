@@ -4,10 +4,12 @@ closing brace has been read."""
 import os
 import subprocess
 import sys
+import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, program, raw, run  # noqa: E402
+from harness import (CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main,  # noqa: E402
+                     program, raw, run)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -20,6 +22,20 @@ BAD = "switch (x) { case 1: }\n"
 
 def make_dir(name):
     return lambda folder: os.mkdir(os.path.join(folder, name))
+
+
+def fifo(name, contents):
+    """A named pipe that a writer fills in pieces of 1 MiB and then closes."""
+    def setup(folder):
+        path = os.path.join(folder, name)
+        os.mkfifo(path)
+
+        def write():
+            with open(path, "wb") as pipe:
+                for start in range(0, len(contents), 1 << 20):
+                    pipe.write(contents[start:start + (1 << 20)])
+        threading.Thread(target=write, daemon=True).start()
+    return setup
 
 
 def one_line_starting(prefix):
@@ -59,12 +75,23 @@ CASES = [
      REJECTED, "", 0),
     ("standard input is not read", {"args": ["in.txt"], "stdin": GOOD, "files": {"in.txt": ""}},
      REJECTED, "", 0),
+    # Linear time from a pipe: see the 64 MiB token of ddl_lexer's tests.
+    ("a pipe delivering a 64 MiB identifier",
+     {"args": ["pipe"], "timeout": 30,
+      "setup": fifo("pipe", raw("switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"))},
+     ACCEPTED, "", 0),
 ]
 
 FULL_DISK = [
     ("accepted file", GOOD),
     ("rejected file", BAD),
     ("exhausted stack", "switch (x) { case 1: " + "a = " * 5000 + "1; }"),
+]
+
+# (case, file): standard output closed, so the verdict cannot be written.
+CLOSED = [
+    ("accepted file", GOOD),
+    ("rejected file", BAD),
 ]
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
@@ -80,9 +107,10 @@ PIPED = [
     ("accepted, nothing after the brace", "switch (x) { default: break; }", ACCEPTED),
     ("accepted, lines after the brace", GOOD + "case 2:\n", ACCEPTED),
     ("rejected at a closing brace", "switch (x) { }", REJECTED),
+    ("rejected at '(' as the last byte written", "switch (x) { (", REJECTED),
+    ("a 40,000-character identifier, then ; }",
+     "switch (x) { case 1: " + "v" * 40000 + "; }", ACCEPTED),
 ]
-
-
 
 
 def brace_at(offset, body):
@@ -132,6 +160,13 @@ class Program(ProgramTest):
                 self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                    stdout_path="/dev/full"),
                                b"", b"switch_checker: write error: No space left on device\n", 2)
+
+    def test_closed_stdout_is_reported(self):
+        for name, contents in CLOSED:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
+                                   wrapper=CLOSED_STDOUT),
+                               b"", closed_stdout_error("switch_checker"), 2)
 
     def test_samples(self):
         for name, stdout in SAMPLE_VERDICTS:
