@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include "explain.h"
 #include "stdout_check.h"
 
 /* The parser's values are plain ints that carry nothing. A parser compiled
@@ -27,6 +28,14 @@
     } while (0)
 #endif
 
+#ifdef EXPLAINING_BUILD
+/* The explaining parser, built from this file with locations, a trace and
+ * exact expected-token lists (see CMakeLists.txt), takes its tokens from the
+ * explaining scanner, which shares its explain_ prefix: its yylex is that
+ * scanner's. It runs only when asked for through the environment. */
+int yylex(void);
+extern FILE *explain_in;
+#else
 /* Two scanners are built from switch_checker.l. yylex, with full tables,
  * serves a regular file, where every byte is already there. stream_lex
  * serves a pipe, a FIFO or a terminal: it never reads past a token that
@@ -39,14 +48,21 @@ extern FILE *yyin;
 extern FILE *stream_in;
 static bool reading_stream;
 #define yylex() (reading_stream ? stream_lex() : yylex())
+#endif
 
 void yyerror(const char *message);
 %}
 
 /* The named tokens in this order take the codes 258 to 269 that the
- * scanner returns; a single character is a token with its own code. */
-%token IDENTIFIER NUMBER SWITCH CASE DEFAULT BREAK
-%token LESSEQUAL GREATEREQUAL EQUAL NOTEQUAL OR AND
+ * scanner returns; a single character is a token with its own code. The
+ * quoted names are how the explaining build's trace and messages call them. */
+%token IDENTIFIER "identifier" NUMBER "number"
+%token SWITCH "switch" CASE "case" DEFAULT "default" BREAK "break"
+%token LESSEQUAL "<=" GREATEREQUAL ">=" EQUAL "==" NOTEQUAL "!=" OR "||" AND "&&"
+
+/* The explaining build's trace shows the text of identifiers and numbers;
+ * the plain build has no trace, and no use for this. */
+%printer { print_token_text(yyo, &$$); } IDENTIFIER NUMBER
 
 /* Precedence, loosest first. Assignment binds loosest, so its right side
  * takes in every operator that follows; its left side is always a single
@@ -123,6 +139,41 @@ expression
 
 %%
 
+#ifdef EXPLAINING_BUILD
+
+/* A syntax error in the explaining parser: the verdict, as the plain parser
+ * gives it, and the diagnostic when it was asked for. The expected tokens
+ * come from the parser's look-ahead correction, so each would really let
+ * the parse go on. */
+static int yyreport_syntax_error(const yypcontext_t *context)
+{
+    printf("Input rejected: syntax error\n");
+    yysymbol_kind_t expected[YYNTOKENS];
+    int count = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+    const char *names[YYNTOKENS];
+    for (int i = 0; i < count && expected[i] != YYSYMBOL_YYEMPTY; i++)
+        names[i] = yysymbol_name(expected[i]);
+    yysymbol_kind_t token = yypcontext_token(context);
+    explain_syntax_error(token == YYSYMBOL_YYEOF, token == YYSYMBOL_YYUNDEF,
+                         yysymbol_name(token), names, count < 0 ? 0 : count);
+    return 0;
+}
+
+void yyerror(const char *message)
+{
+    printf("Input rejected: %s\n", message);
+    explain_other_error(message);
+}
+
+int explaining_parse(FILE *input, bool trace)
+{
+    explain_in = input;
+    yydebug = trace;
+    return yyparse();
+}
+
+#else
+
 void yyerror(const char *message)
 {
     printf("Input rejected: %s\n", message);
@@ -141,6 +192,13 @@ int main(int argc, char *argv[])
         perror(argv[1]);
         return 1;
     }
+    /* Asked for through the environment, the explaining parser checks the
+     * file instead, with the same verdicts. */
+    if (start_explaining(argv[1], input)) {
+        explaining_parse(input, tracing_asked());
+        fclose(input);
+        return 0;
+    }
     struct stat file_info;
     reading_stream = fstat(fileno(input), &file_info) != 0 || !S_ISREG(file_info.st_mode);
     if (reading_stream)
@@ -153,3 +211,5 @@ int main(int argc, char *argv[])
     fclose(input);
     return 0;
 }
+
+#endif
