@@ -83,6 +83,8 @@ const char *byte_note(unsigned char byte)
         return "bytes from 0x80 up (UTF-8 text among them) belong to no token";
     if (byte == '_')
         return "names are letters and digits only; the underscore is not a letter";
+    if (byte == '\'' || byte == '"')
+        return "there are no character or string literals: a case label is a number";
     return nullptr;
 }
 

@@ -44,7 +44,7 @@ class Result(NamedTuple):
 
 
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, wrapper=(), timeout=120, stdin_path=None):
+        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
@@ -57,6 +57,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
     stdin_path:  take standard input from this path, relative to the folder
                  (a directory gives a stream whose reads fail) instead of
                  the bytes of `stdin`
+    env:         variables to set for the program over the test's own; a
+                 value of None removes that variable
     The status is the exit status, or 128 + N for death by signal N.
     """
     with tempfile.TemporaryDirectory() as folder:
@@ -77,6 +79,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
             command = [*wrapper, exe, *args] if wrapper else [argv0 or exe, *args]
             proc = subprocess.run(command, executable=None if wrapper else exe,
                                   cwd=folder, stdout=out, stderr=subprocess.PIPE,
+                                  env={name: value for name, value in {**os.environ, **(env or {})}.items()
+                                       if value is not None},
                                   timeout=timeout, **feed)
         finally:
             if stdout_path:

@@ -1,0 +1,152 @@
+"""switch_checker's explanations, asked for through the environment: the
+diagnostic of SWITCH_CHECKER_EXPLAIN on standard error, and the parser's
+trace of SWITCH_CHECKER_TRACE. Standard output and the status never change,
+and without the variables standard error stays empty."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from harness import ProgramTest, lines, main, run  # noqa: E402
+
+REJECTED = lines("Input rejected: syntax error")
+EXHAUSTED = lines("Input rejected: memory exhausted")
+EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
+TRACE = {"SWITCH_CHECKER_TRACE": "1"}
+
+# (case, file, verdict, diagnostic); the file is in.txt. A tab stays a tab
+# under the caret, and a byte that does not print shows as '?' in the line.
+CASES = [
+    ("an operator where a statement begins", "switch (x) {\n    case 1:\n        + speed;\n}\n",
+     REJECTED,
+     "in.txt:3:9: syntax error: unexpected '+', expecting identifier, number or \"break\"\n"
+     "    3 |         + speed;\n"
+     "      |         ^\n"),
+    ("a call, indented by a tab", "switch (x) {\n    case 1:\n\tf(x);\n}\n",
+     REJECTED,
+     "in.txt:3:3: syntax error: unexpected '(', expecting '=', ';' or an operator\n"
+     "    3 | \tf(x);\n"
+     "      | \t ^\n"),
+    ("a character literal", "switch (c) {\n    case 'a': break;\n}\n",
+     REJECTED,
+     "in.txt:2:10: syntax error: unexpected '\\'', expecting number\n"
+     "    2 |     case 'a': break;\n"
+     "      |          ^\n"
+     "in.txt:2:10: note: there are no character or string literals: a case label is a number\n"),
+    ("an arrow", "switch (x) {\n    case 1 -> y = 2;\n}\n",
+     REJECTED,
+     "in.txt:2:12: syntax error: unexpected '-', expecting ':'\n"
+     "    2 |     case 1 -> y = 2;\n"
+     "      |            ^\n"),
+    ("CRLF line ends", "switch (x) {\r\n    case 1: break;\r\n}\r\n",
+     REJECTED,
+     "in.txt:1:13: syntax error: unexpected '\\r', expecting \"case\" or \"default\"\n"
+     "    1 | switch (x) {?\n"
+     "      |             ^\n"
+     "in.txt:1:13: note: a carriage return, as from CRLF line ends, is not whitespace here;"
+     " convert the file first (tr -d '\\r')\n"),
+    ("a NUL byte", "switch (x) { case 1: a = b\x00; }",
+     REJECTED,
+     "in.txt:1:27: syntax error: unexpected NUL byte '\\0', expecting '=', ';' or an operator\n"
+     "    1 | switch (x) { case 1: a = b?; }\n"
+     "      |                           ^\n"
+     "in.txt:1:27: note: a NUL byte ends the input: nothing after it is read\n"),
+    ("a high byte", "switch (x) { case 1: caf\xc3\xa9 = 1; }",
+     REJECTED,
+     "in.txt:1:25: syntax error: unexpected '\\xC3', expecting '=', ';' or an operator\n"
+     "    1 | switch (x) { case 1: caf?? = 1; }\n"
+     "      |                         ^\n"
+     "in.txt:1:25: note: bytes from 0x80 up (UTF-8 text among them) belong to no token\n"),
+    ("an underscore in a name", "switch (x) { case 1: max_speed = 1; }",
+     REJECTED,
+     "in.txt:1:25: syntax error: unexpected '_', expecting '=', ';' or an operator\n"
+     "    1 | switch (x) { case 1: max_speed = 1; }\n"
+     "      |                         ^\n"
+     "in.txt:1:25: note: names are letters and digits only; the underscore is not a letter\n"),
+    ("an identifier where a number must stand", "switch (x) { case speed: break; }",
+     REJECTED,
+     "in.txt:1:19: syntax error: unexpected identifier \"speed\", expecting number\n"
+     "    1 | switch (x) { case speed: break; }\n"
+     "      |                   ^\n"),
+    ("a keyword where an operand must stand", "switch (x) { case 1: a = case; }",
+     REJECTED,
+     "in.txt:1:26: syntax error: unexpected \"case\", expecting identifier or number\n"
+     "    1 | switch (x) { case 1: a = case; }\n"
+     "      |                          ^\n"),
+    # The end of the input stands after the last byte, on a line of its own here.
+    ("end of input inside a clause", "switch (x) {\n    case 1:\n        a = 1;\n",
+     REJECTED,
+     "in.txt:4:1: syntax error: unexpected end of input, expecting identifier, number,"
+     " \"case\", \"default\", \"break\" or '}'\n"),
+    ("an empty file", "",
+     REJECTED,
+     "in.txt:1:1: syntax error: unexpected end of input, expecting \"switch\"\n"),
+    # 4995 heads: the stack fills at the operand 1, in column 21 + 4 * 4995 + 1.
+    # The line is longer than the room kept for showing it.
+    ("memory exhausted", "switch (x) { case 1: " + "a = " * 4995 + "1; }",
+     EXHAUSTED,
+     "in.txt:1:20002: memory exhausted: the parser's stack is full at its 10000 entries\n"
+     "in.txt:1:20002: note: each assignment head (an identifier and '=') still open holds two"
+     " entries until its right side ends, so one statement of about 5000 heads fills the stack\n"),
+]
+
+ACCEPTED_FILE = "switch (x) { case 1: a = b; }"
+
+
+class Explain(ProgramTest):
+    def test_diagnostics(self):
+        for name, contents, stdout, stderr in CASES:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
+                                   env=EXPLAIN), stdout, stderr, 0)
+
+    def test_nothing_without_the_variables(self):
+        for name, contents, stdout, _ in CASES:
+            for env in ({"SWITCH_CHECKER_EXPLAIN": None, "SWITCH_CHECKER_TRACE": None},
+                        {"SWITCH_CHECKER_EXPLAIN": "", "SWITCH_CHECKER_TRACE": ""}):
+                with self.subTest(name, env=env):
+                    self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
+                                       env=env), stdout, "", 0)
+
+    def test_verdicts_and_stack_limit_are_the_same(self):
+        # The explaining parser keeps the plain one's stack: 4994 heads fit
+        # (and 4995 do not: the last diagnostic above).
+        fits = "switch (x) { case 1: " + "a = " * 4994 + "1; }"
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": fits}, env=EXPLAIN),
+                       lines("Input accepted."), "", 0)
+
+    def test_a_pipe_gets_the_location_alone(self):
+        def make_pipe(folder):
+            path = os.path.join(folder, "in.txt")
+            os.mkfifo(path)
+            held.append(os.open(path, os.O_RDWR))
+            os.write(held[0], b"switch (x) {\n  case 1: f(x);\n")
+        held = []
+        try:
+            result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN, timeout=10)
+        finally:
+            for fd in held:
+                os.close(fd)
+        self.assertRun(result, REJECTED,
+                       "in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n",
+                       0)
+
+    def test_trace_runs_to_its_end(self):
+        # Accepted: the trace ends with the reduction whose action accepts.
+        # Rejected: the parser empties its stack and discards the lookahead.
+        for name, contents, stdout, last_lines in [
+                ("accepted", ACCEPTED_FILE, lines("Input accepted."),
+                 [b"Reducing stack by rule 1 (line", b"   $1 = nterm switch_statement (1.1-29: )"]),
+                ("rejected", "switch (x) { case 1: + b; }", REJECTED,
+                 [b"Cleanup: discarding lookahead token '+' (1.22: )", b"Stack now 0"])]:
+            with self.subTest(name):
+                result = run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TRACE)
+                self.assertRun(result, stdout, lambda err: err.startswith(b"Starting parse\n"), 0)
+                tail = result.stderr.splitlines()[-2:]
+                self.assertTrue(tail[0].startswith(last_lines[0]), tail)
+                self.assertEqual(tail[1], last_lines[1])
+                self.assertIn(b"Shifting token identifier (1.9: x)", result.stderr)
+                self.assertIn(b"Shifting token switch (1.1-6: )", result.stderr)
+
+
+if __name__ == "__main__":
+    main()
