@@ -1,12 +1,17 @@
 """ddl_lexer as a program: where its input comes from, its failures and its
 exit statuses."""
 import os
+import pty
+import select
+import subprocess
 import sys
+import tempfile
 import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main, run  # noqa: E402
+from harness import (BIN_DIR, CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines,  # noqa: E402
+                     main, program, run)
 
 
 def make_dir(name):
@@ -77,7 +82,8 @@ FULL_DISK = [
 
 # ddl_lexer built to take tokens of at most 64 KiB: a longer one ends the
 # scan with the scanner's overflow error, after the lines before it.
-SHORT_TOKENS = os.environ.get("DDL_LEXER_64K_TOKENS", "ddl_lexer_64k_tokens")
+SHORT_TOKENS = os.environ.get("DDL_LEXER_64K_TOKENS") or os.path.join(
+    BIN_DIR, "..", "ddl_lexer", "ddl_lexer_64k_tokens")
 OVERFLOW = "fatal error - scanner input buffer overflow\n"
 # (case, test.txt, expected stdout, expected stderr, expected status)
 TOKEN_LIMIT = [
@@ -124,6 +130,39 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("ddl_lexer", wrapper=CLOSED_STDOUT, **kwargs),
                                b"", closed_stdout_error("ddl_lexer"), 2)
+
+    def test_terminal_shows_each_line_as_it_comes(self):
+        # Standard output is a terminal and test.txt a pipe held open after
+        # one line: its tokens must show before the input ends. (The newline
+        # is listed once the scanner sees what follows it: here, the end.)
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        path = os.path.join(folder, "test.txt")
+        os.mkfifo(path)
+        writer = os.open(path, os.O_RDWR)
+        os.write(writer, b"CREATE t\n")
+        terminal, screen = pty.openpty()
+        proc = subprocess.Popen([program("ddl_lexer")], cwd=folder, stdout=screen,
+                                stderr=subprocess.PIPE)
+        os.close(screen)
+        try:
+            shown = b""
+            while not shown.endswith(b"IDENTIFIER: t\r\n"):
+                ready, _, _ = select.select([terminal], [], [], 10)
+                if not ready:
+                    break
+                shown += os.read(terminal, 1000)
+            self.assertEqual(shown, b"CREATE\r\nIDENTIFIER: t\r\n")
+            os.close(writer)
+            writer = None
+            self.assertEqual(proc.wait(timeout=10), 0)
+            self.assertEqual(os.read(terminal, 1000), b"NEWLINE\r\n")
+        finally:
+            if writer is not None:
+                os.close(writer)
+            proc.kill()
+            proc.wait()
+            proc.stderr.close()
+            os.close(terminal)
 
 
 if __name__ == "__main__":
