@@ -11,8 +11,8 @@
 // 1 to 64 bytes (low 6 bits, plus 1) times 1, 8, 64 or 512 (top 2 bits), and
 // the writer cycles through the three.
 //
-// The scanners here are built with a first buffer of 64 bytes and a longest
-// token of 1024 (CMakeLists.txt), so that short inputs make the buffer grow
+// The scanners here are built with a first buffer of 16 bytes and a longest
+// token of 256 (CMakeLists.txt), so that short inputs make the buffer grow
 // and reach its limit. A fault is any of:
 // - the file and stream scanners reading from memory (yy_scan_bytes) reach
 //   different verdicts;
