@@ -115,12 +115,16 @@ inline int read_scanner_input(int fd, char *buffer, size_t size,
     } while (0)
 
 // Grows the scanner's buffer, or refuses (the scanner then stops with its
-// overflow error) once the buffer would outgrow LONGEST_TOKEN.
+// overflow error) once the buffer would outgrow LONGEST_TOKEN. The scanner
+// stores the result over its only pointer to the old block, so a refused or
+// failed growth frees that block here: a build whose YY_FATAL_ERROR returns
+// to the caller (the fuzz targets) then leaks nothing.
 void *yyrealloc(void *memory, yy_size_t size)
 {
-    if (size > (yy_size_t)LONGEST_TOKEN + 2)
-        return nullptr;
-    return realloc(memory, size);
+    void *grown = size > (yy_size_t)LONGEST_TOKEN + 2 ? nullptr : realloc(memory, size);
+    if (grown == nullptr)
+        free(memory);
+    return grown;
 }
 
 #endif

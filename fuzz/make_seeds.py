@@ -1,8 +1,11 @@
 """Seeds each fuzz target's corpus with the inputs of the behaviour tests.
 
-Every case table in tests/<program>/test_*.py is a module-level list of
-tuples whose first item is the input text; each such text becomes one seed
-file, along with the samples. Usage: make_seeds.py CORPUS_ROOT
+Every test module tests/<program>/test_*.py that has inputs for its program
+lists them in a module-level SEEDS: the texts of test.txt for ddl_lexer,
+typed lines for query_lexer, file contents for switch_checker. Each input of
+at most 4096 bytes becomes one seed file, along with the samples. Texts are
+turned into bytes as the test harness does (Latin-1: one character, one
+byte). Usage: make_seeds.py CORPUS_ROOT
 """
 import hashlib
 import importlib.util
@@ -10,55 +13,59 @@ import os
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SWITCH_SAMPLES = ["samples/switch_accepted.txt", "samples/switch_rejected.txt"]
 
-# fuzz target -> the test folder whose tables seed it, and sample files
+# The fd target's inputs begin with a header (fuzz/switch_checker_fd_fuzz.cpp):
+# the scanner to read with (bit 0 of the first byte) and three chunk sizes.
+# Each input is seeded twice: the file scanner fed a byte at a time, then
+# 2 bytes, then 8; and the stream scanner fed 4, then 9, then 512 bytes.
+FD_HEADERS = [b"\x00\x00\x01\x47", b"\x01\x03\x48\x87"]
+
+# fuzz target -> (the test folder whose modules seed it, sample files,
+#                 headers that each seed is given, one seed per header)
 SOURCES = {
-    "ddl_lexer_fuzz": ("ddl_lexer", ["samples/test.txt"]),
-    "switch_scanner_fuzz": ("switch_checker", ["samples/switch_accepted.txt", "samples/switch_rejected.txt"]),
-    "switch_parser_fuzz": ("switch_checker", ["samples/switch_accepted.txt", "samples/switch_rejected.txt"]),
-    "query_lexer_fuzz": ("query_lexer", ["samples/query.sql"]),
+    "ddl_lexer_fuzz": ("ddl_lexer", ["samples/test.txt"], [b""]),
+    "switch_scanner_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
+    "switch_parser_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
+    "switch_checker_fd_fuzz": ("switch_checker", SWITCH_SAMPLES, FD_HEADERS),
+    "query_lexer_fuzz": ("query_lexer", ["samples/query.sql"], [b""]),
 }
 
 
-def table_inputs(folder):
+def raw(text):
+    return text if isinstance(text, bytes) else text.encode("latin-1")
+
+
+def test_inputs(folder):
     sys.path.insert(0, os.path.join(ROOT, "tests"))
     path = os.path.join(ROOT, "tests", folder)
-    if not os.path.isdir(path):
-        return
     for name in sorted(os.listdir(path)):
         if not (name.startswith("test_") and name.endswith(".py")):
             continue
         module_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(path, name))
         module = importlib.util.module_from_spec(module_spec)
         module_spec.loader.exec_module(module)
-        for value in vars(module).values():
-            if isinstance(value, tuple):
-                value = [value]
-            if not isinstance(value, list):
-                continue
-            for row in value:
-                if isinstance(row, tuple) and row and isinstance(row[0], (str, bytes)):
-                    text = row[0]
-                    yield text if isinstance(text, bytes) else text.encode("latin-1", "replace")
+        for text in getattr(module, "SEEDS", []):
+            yield raw(text)
 
 
 def main():
     corpus_root = sys.argv[1]
-    for target, (folder, samples) in SOURCES.items():
+    for target, (folder, samples, headers) in SOURCES.items():
         out = os.path.join(corpus_root, target)
         os.makedirs(out, exist_ok=True)
-        seeds = list(table_inputs(folder))
+        seeds = list(test_inputs(folder))
         for sample in samples:
-            sample_path = os.path.join(ROOT, sample)
-            if os.path.exists(sample_path):
-                with open(sample_path, "rb") as f:
-                    seeds.append(f.read())
+            with open(os.path.join(ROOT, sample), "rb") as f:
+                seeds.append(f.read())
         for seed in seeds:
             if len(seed) > 4096:
                 continue
-            name = hashlib.sha1(seed).hexdigest()
-            with open(os.path.join(out, name), "wb") as f:
-                f.write(seed)
+            for header in headers:
+                contents = header + seed
+                name = hashlib.sha1(contents).hexdigest()
+                with open(os.path.join(out, name), "wb") as f:
+                    f.write(contents)
 
 
 if __name__ == "__main__":

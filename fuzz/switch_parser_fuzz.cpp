@@ -1,24 +1,44 @@
-// Feeds arbitrary bytes through switch_checker's scanner and parser to the
-// verdict, as the program would check a file holding them, and resets all
-// scanner and parser state afterwards. The parser is built with an
-// acceptance that returns instead of ending the process (switch_accept.h),
-// and the verdicts go to /dev/null.
+// Feeds arbitrary bytes through switch_checker's parser to the verdict,
+// once with each of its two scanners (the file scanner and the stream
+// scanner, from memory), as the program would check a file holding them,
+// and resets all scanner and parser state afterwards. The parser is built
+// with an acceptance that returns instead of ending the process
+// (switch_accept.h), and the verdicts go to /dev/null. Besides the
+// sanitizers' findings, a fault is a verdict other than accepted (0),
+// syntax error (1) or stack exhausted (2), or two scanners leading to
+// different verdicts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "discard_output.h"
-#include "sc_file.tab.hpp"
-#include "switch_checker.yy.h"
+#include "switch_scanners.h"
+
+namespace {
+
+int verdict_of(Scanner scanner, const uint8_t *data, size_t size)
+{
+    scan_bytes(scanner, data, size);
+    int verdict = yyparse();
+    scanner_destroy(scanner);
+    if (verdict < 0 || verdict > 2) {
+        fprintf(stderr, "%s: verdict %d\n", scanner_names[scanner], verdict);
+        abort();
+    }
+    return verdict;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    yy_scan_bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
-    // 0 accepted, 1 syntax error, 2 stack exhausted: nothing else.
-    int verdict = yyparse();
-    if (verdict < 0 || verdict > 2)
+    int file_verdict = verdict_of(FILE_SCANNER, data, size);
+    int stream_verdict = verdict_of(STREAM_SCANNER, data, size);
+    if (file_verdict != stream_verdict) {
+        fprintf(stderr, "verdicts differ: file scanner %d, stream scanner %d\n",
+                file_verdict, stream_verdict);
         abort();
-    yylex_destroy();
+    }
     return 0;
 }

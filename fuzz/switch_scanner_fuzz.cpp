@@ -1,27 +1,54 @@
-// Feeds arbitrary bytes through switch_checker's scanner alone, token by
+// Feeds arbitrary bytes through each of switch_checker's two scanners
+// alone (the file scanner and the stream scanner, from memory), token by
 // token to the end of the input, and resets all scanner state afterwards.
-// Besides the sanitizers' findings, a token code outside the scanner's
-// vocabulary (0 to 255 for single bytes, the named tokens from 258 to 269)
-// is a fault.
+// Besides the sanitizers' findings, a fault is a token code outside the
+// scanner's vocabulary (0 to 255 for single bytes, the named tokens from
+// 258 to 269), or the two scanners splitting the input differently.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "sc_file.tab.hpp"
-#include "switch_checker.yy.h"
+#include "switch_scanners.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+struct Token {
+    int code;
+    int length;
+    bool operator==(const Token &other) const
+    {
+        return code == other.code && length == other.length;
+    }
+};
+
+std::vector<Token> tokens_of(Scanner scanner, const uint8_t *data, size_t size)
 {
-    yy_scan_bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    std::vector<Token> tokens;
+    scan_bytes(scanner, data, size);
     for (;;) {
         int code = yylex();
         if (code == 0)
             break;
         bool character = code > 0 && code <= 255;
         bool named = code >= IDENTIFIER && code <= AND;
-        if (!character && !named)
+        if (!character && !named) {
+            fprintf(stderr, "%s: token code %d\n", scanner_names[scanner], code);
             abort();
+        }
+        tokens.push_back({code, scanner == FILE_SCANNER ? file_leng : stream_leng});
     }
-    yylex_destroy();
+    scanner_destroy(scanner);
+    return tokens;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (tokens_of(FILE_SCANNER, data, size) != tokens_of(STREAM_SCANNER, data, size)) {
+        fprintf(stderr, "the file and stream scanners split the input differently\n");
+        abort();
+    }
     return 0;
 }

@@ -102,6 +102,10 @@ CLOSED = [
 ]
 
 
+# The texts of test.txt above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = [kwargs["files"]["test.txt"] for _, kwargs, *_ in CASES + FULL_DISK
+         if "test.txt" in kwargs.get("files", {})]
+
 class Program(ProgramTest):
     def test_cases(self):
         for name, kwargs, stdout, stderr, status in CASES:

@@ -134,6 +134,11 @@ WORKED_EXAMPLE = (
 )
 
 
+# The texts of test.txt above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = [text for table in (KEYWORDS, IDENTIFIERS, TWO_WORD, NUMBERS_AND_PUNCTUATION,
+                            BYTES, [WORKED_EXAMPLE])
+         for text, _ in table]
+
 class Tokens(ProgramTest):
     def check_table(self, table):
         for text, expected in table:

@@ -36,6 +36,9 @@ SHARED_LINES = [
 ]
 
 
+# The typed lines above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = SHARED_LINES
+
 class Agreement(ProgramTest):
     def test_same_token_lines(self):
         for text in SHARED_LINES:

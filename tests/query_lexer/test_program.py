@@ -50,6 +50,9 @@ CASES = [
 ]
 
 
+# The typed lines above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = [given["stdin"] if isinstance(given, dict) else given for _, given, *_ in CASES]
+
 class Program(ProgramTest):
     def test_cases(self):
         for name, given, tokens, stderr, status in CASES:

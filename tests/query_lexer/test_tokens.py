@@ -116,6 +116,10 @@ def every_byte_line():
     return text, expected
 
 
+# The typed lines above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = [text for table in (QUERY_WORDS, KEYWORDS, TWO_WORD, NUMBERS_AND_BYTES)
+         for text, _ in table] + [every_byte_line()[0]]
+
 class Tokens(ProgramTest):
     def check_table(self, table):
         for text, expected in table:

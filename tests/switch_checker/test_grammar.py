@@ -109,6 +109,12 @@ DEPTH = [
 ]
 
 
+# The file contents above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = ([contents for _, contents, _ in STRUCTURE]
+         + [clause(statements) for _, statements, _ in EXPRESSIONS]
+         + [GOOD + tail for _, tail in TRAILING]
+         + [contents for _, contents, _ in DEPTH])
+
 class Grammar(ProgramTest):
     def check(self, contents, stdout):
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}),

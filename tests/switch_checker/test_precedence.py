@@ -66,6 +66,10 @@ DEPTHS = [
 ]
 
 
+# The file contents above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = [chain(free, expression) for expression, depth in DEPTHS
+         for free in (depth, depth - 2)]
+
 class Precedence(ProgramTest):
     def check(self, contents, stdout):
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}),

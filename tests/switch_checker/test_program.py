@@ -131,6 +131,12 @@ READ_BOUNDARY = [(offset, body, verdict)
                  for body, verdict in (("break; ", ACCEPTED), ("a = ", REJECTED))]
 
 
+# The file contents above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = ([contents for _, kwargs, *_ in CASES for contents in kwargs.get("files", {}).values()]
+         + [contents for _, contents in FULL_DISK]
+         + [text for _, text, _ in PIPED]
+         + [brace_at(offset, body) for offset, body, _ in READ_BOUNDARY])
+
 class Program(ProgramTest):
     def test_verdict_at_a_read_boundary(self):
         for offset, body, stdout in READ_BOUNDARY:

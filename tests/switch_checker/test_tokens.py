@@ -83,6 +83,10 @@ FILES = [
 ]
 
 
+# The file contents above, for the fuzz corpus (fuzz/make_seeds.py).
+SEEDS = ([clause(statements) for _, statements, _ in STATEMENTS]
+         + [contents for _, contents, _ in FILES])
+
 class Tokens(ProgramTest):
     def check(self, contents, accepted):
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}),
