@@ -28,6 +28,7 @@ SOURCES = {
     "switch_scanner_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "switch_parser_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "switch_checker_fd_fuzz": ("switch_checker", SWITCH_SAMPLES, FD_HEADERS),
+    "switch_explain_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "query_lexer_fuzz": ("query_lexer", ["samples/query.sql"], [b""]),
 }
 

@@ -154,6 +154,10 @@ bool start_explaining(const char *path, FILE *input)
     if (!explaining && !tracing)
         return false;
     checked_path = path;
+    next_match = last_match = {1, 1, 0};
+    next_offset = 0;
+    last_length = 0;
+    seekable_fd = -1;
     struct stat info;
     if (fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode))
         seekable_fd = fileno(input);

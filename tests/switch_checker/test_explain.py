@@ -91,6 +91,9 @@ CASES = [
 
 ACCEPTED_FILE = "switch (x) { case 1: a = b; }"
 
+# Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
+SEEDS = [contents for _, contents, _, _ in CASES] + [ACCEPTED_FILE]
+
 
 class Explain(ProgramTest):
     def test_diagnostics(self):
