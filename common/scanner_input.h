@@ -70,10 +70,10 @@ inline bool scanner_input_arrives(int fd, const struct timespec &deadline)
 // pipe's 64 KiB at a time, a token of 64 MiB would be scanned a thousand
 // times over. So a request larger than `first_buffer_size` (one that only a
 // grown buffer makes) may also wait for the writer, at most 4 ms per MiB
-// asked in all: a writer that keeps up (a pipe moves a MiB in about a
-// millisecond here) fills the request in one go, so the buffer doubles at
-// each refill and the token is scanned again only a few times; and a writer
-// that stops costs no more than a few times what one such scan costs.
+// asked in all: a writer that keeps up (a pipe moves a MiB in a millisecond
+// or so) fills the request in one go, so the buffer doubles at each refill
+// and the token is scanned again only a few times; and a writer that stops
+// costs no more than a few times what one such scan costs.
 inline int read_scanner_input(int fd, char *buffer, size_t size,
                               size_t first_buffer_size)
 {
