@@ -8,7 +8,8 @@
 #include "explain.h"
 #include "stdout_check.h"
 
-/* The parser's values are plain ints that carry nothing. A parser compiled
+/* The parser's values are plain ints that carry nothing (the explaining
+ * build's carry the start of a token's text, for its trace). A parser compiled
  * as C++ grows its stack (200 entries, doubling up to 10000) only when the
  * value type is declared trivially copyable; otherwise it gives up with
  * "memory exhausted" once the first 200 entries are full. The generated
@@ -18,7 +19,7 @@
 
 /* What happens once the whole switch statement has been read: the verdict,
  * then the end of the process, so nothing after the closing brace is ever
- * read. A build that must keep the process alive (a fuzzing harness) can
+ * scanned. A build that must keep the process alive (a fuzzing harness) can
  * define its own, for example as puts("Input accepted."); YYACCEPT. */
 #ifndef ACCEPT_INPUT
 #define ACCEPT_INPUT()               \
@@ -30,7 +31,7 @@
 
 #ifdef EXPLAINING_BUILD
 /* The explaining parser, built from this file with locations, a trace and
- * exact expected-token lists (see CMakeLists.txt), takes its tokens from the
+ * exact expected-token lists (cmake/Explaining.cmake), takes its tokens from the
  * explaining scanner, which shares its explain_ prefix: its yylex is that
  * scanner's. It runs only when asked for through the environment. */
 int yylex(void);
