@@ -78,9 +78,19 @@ inline void write_bytes(const char *bytes, size_t length)
     token_end += length;
 }
 
+// Appends prefix, lexeme and a newline: one check of the room for the
+// three when they fit, as they nearly always do.
 inline void write_lexeme_line(const char *prefix, size_t prefix_length,
                               const char *lexeme, size_t lexeme_length)
 {
+    size_t length = prefix_length + lexeme_length + 1;
+    if ((size_t)(token_limit - token_end) >= length) {
+        memcpy(token_end, prefix, prefix_length);
+        memcpy(token_end + prefix_length, lexeme, lexeme_length);
+        token_end[length - 1] = '\n';
+        token_end += length;
+        return;
+    }
     write_bytes(prefix, prefix_length);
     write_bytes(lexeme, lexeme_length);
     write_bytes("\n", 1);
