@@ -4,6 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import two_word_keywords  # noqa: E402
 from harness import ProgramTest, lines, main, run  # noqa: E402
 
 KEYWORDS = [
@@ -76,22 +77,8 @@ TWO_WORD = [
     ("ON COMMI",            ["IDENTIFIER: ON", "IDENTIFIER: COMMI"]),
 ]
 
-# Two spaces or a tab between the words of any two-word keyword split it:
-# the first word is an identifier, the second whatever it is alone.
-SPLIT_KEYWORDS = [
-    ("ON", "COMMIT", "IDENTIFIER: COMMIT"),
-    ("FOREIGN", "KEY", "IDENTIFIER: KEY"),
-    ("ON", "UPDATE", "IDENTIFIER: UPDATE"),
-    ("ON", "DELETE", "DELETE_PRESERVE"),
-    ("NOT", "NULL", "IDENTIFIER: NULL"),
-    ("PRIMARY", "KEY", "IDENTIFIER: KEY"),
-    ("SET", "NULL", "IDENTIFIER: NULL"),
-    ("SET", "DEFAULT", "IDENTIFIER: DEFAULT"),
-    ("NO", "ACTION", "IDENTIFIER: ACTION"),
-]
-TWO_WORD += [(first + blank + second, ["IDENTIFIER: " + first, alone])
-             for first, second, alone in SPLIT_KEYWORDS
-             for blank in ("  ", "\t")]
+# Two spaces or a tab between the words of any two-word keyword split it.
+TWO_WORD += two_word_keywords.SPLIT
 
 NUMBERS_AND_PUNCTUATION = [
     ("20abc",    ["NUMBER: 20", "IDENTIFIER: abc"]),

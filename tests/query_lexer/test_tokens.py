@@ -5,6 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import two_word_keywords  # noqa: E402
 from harness import ProgramTest, lines, main, run  # noqa: E402
 
 PROMPT = "Enter your SQL query:"
@@ -62,22 +63,8 @@ TWO_WORD = [
     ("FOREIGN \xe9",        ["IDENTIFIER: FOREIGN", "OTHER: \xe9"]),
 ]
 
-# Two spaces or a tab between the words of any two-word keyword split it:
-# the first word is an identifier, the second whatever it is alone.
-SPLIT_KEYWORDS = [
-    ("ON", "COMMIT", "IDENTIFIER: COMMIT"),
-    ("FOREIGN", "KEY", "IDENTIFIER: KEY"),
-    ("ON", "UPDATE", "IDENTIFIER: UPDATE"),
-    ("ON", "DELETE", "DELETE_PRESERVE"),
-    ("NOT", "NULL", "IDENTIFIER: NULL"),
-    ("PRIMARY", "KEY", "IDENTIFIER: KEY"),
-    ("SET", "NULL", "IDENTIFIER: NULL"),
-    ("SET", "DEFAULT", "IDENTIFIER: DEFAULT"),
-    ("NO", "ACTION", "IDENTIFIER: ACTION"),
-]
-TWO_WORD += [(first + blank + second, ["IDENTIFIER: " + first, alone])
-             for first, second, alone in SPLIT_KEYWORDS
-             for blank in ("  ", "\t")]
+# Two spaces or a tab between the words of any two-word keyword split it.
+TWO_WORD += two_word_keywords.SPLIT
 
 NUMBERS_AND_BYTES = [
     ("_x x_1 1x",     ["IDENTIFIER: _x", "IDENTIFIER: x_1", "NUMBER: 1", "IDENTIFIER: x"]),
