@@ -3,11 +3,14 @@
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
+# PRESET=ci builds it with every warning as an error (CI does); the default,
+# release, is the build for users and packagers.
 
-.PHONY: all deps build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean
+.PHONY: all deps build demo test bench debug test-asan test-posix fuzz check-install check-minimal package check-package clean
 
 # Build and test jobs: one per core, never unbounded.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PRESET ?= release
 
 all: build
 
@@ -15,8 +18,8 @@ deps:
 	@tools/install-deps
 
 build: deps
-	cmake --preset release
-	cmake --build --preset release -j$(JOBS)
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j$(JOBS)
 
 demo: build
 	@echo '== ddl_lexer, reading samples/test.txt'
@@ -30,7 +33,7 @@ demo: build
 	@build/bin/const_fold
 
 test: build
-	ctest --preset release -j$(JOBS)
+	ctest --preset $(PRESET) -j$(JOBS)
 
 bench: deps
 	@tools/install-deps --bench
@@ -47,6 +50,14 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j$(JOBS)
 	ctest --preset asan -j$(JOBS)
+
+# The whole suite again, built with nothing declared beyond POSIX.1-2008
+# and every wait for input made by select(), as macOS makes it for
+# terminals: the build that other POSIX systems get, in build-posix/.
+test-posix: deps
+	cmake --preset posix
+	cmake --build --preset posix -j$(JOBS)
+	ctest --preset posix -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
@@ -79,4 +90,4 @@ fuzz:
 	fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-minimal bench/out
+	rm -rf build build-debug build-posix build-asan build-fuzz build-minimal bench/out

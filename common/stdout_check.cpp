@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -23,7 +22,8 @@ void report_lost_output()
     if (error == 0)
         return;
     fprintf(stderr, "%s: write error: %s\n", checked_program, strerror(error));
-    _exit(2);
+    // At once: the exit handlers have run, and this is one of them.
+    _Exit(2);
 }
 
 }  // namespace

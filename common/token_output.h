@@ -14,7 +14,6 @@
 //                           the blank, as "%s" of an empty text would.
 
 #include <cstdio>
-#include <unistd.h>
 
 #ifdef NAIVE_TOKEN_OUTPUT
 
@@ -29,6 +28,8 @@ inline void buffer_token_output() {}
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform.h"
 
 // The lines gather in a buffer of the program's own, 64 KiB (bench/README.md
 // tells why that size), which goes to standard output with one fwrite when
@@ -54,7 +55,7 @@ inline void flush_token_output()
 // before stdout's check.
 inline void buffer_token_output()
 {
-    if (isatty(STDOUT_FILENO))
+    if (platform_is_terminal(fileno(stdout)))
         return;
     setvbuf(stdout, nullptr, _IONBF, 0);
     token_limit = token_buffer + sizeof token_buffer;
