@@ -76,7 +76,7 @@ check-minimal:
 package: build
 	@tools/install-deps --package --man
 	rm -rf build/packages
-	cmake --build --preset release --target package
+	cmake --build --preset $(PRESET) --target package
 	tools/check-package
 
 # Checks the package that `make package` made, without making it again.
