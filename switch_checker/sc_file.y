@@ -29,6 +29,15 @@
     } while (0)
 #endif
 
+/* A rejection's verdict is written at once: if it cannot be, the program
+ * ends there (stdout_check.h), before any diagnostic. */
+static void print_rejection(const char *message)
+{
+    printf("Input rejected: %s\n", message);
+    fflush(stdout);
+    check_stdout_now();
+}
+
 #ifdef EXPLAINING_BUILD
 /* The explaining parser, built from this file with locations, a trace and
  * exact expected-token lists (cmake/Explaining.cmake), takes its tokens from the
@@ -148,7 +157,7 @@ expression
  * the parse go on. */
 static int yyreport_syntax_error(const yypcontext_t *context)
 {
-    printf("Input rejected: syntax error\n");
+    print_rejection("syntax error");
     yysymbol_kind_t expected[YYNTOKENS];
     int count = yypcontext_expected_tokens(context, expected, YYNTOKENS);
     const char *names[YYNTOKENS];
@@ -162,7 +171,7 @@ static int yyreport_syntax_error(const yypcontext_t *context)
 
 void yyerror(const char *message)
 {
-    printf("Input rejected: %s\n", message);
+    print_rejection(message);
     explain_other_error(message);
 }
 
@@ -177,7 +186,7 @@ int explaining_parse(FILE *input, bool trace)
 
 void yyerror(const char *message)
 {
-    printf("Input rejected: %s\n", message);
+    print_rejection(message);
 }
 
 int main(int argc, char *argv[])
