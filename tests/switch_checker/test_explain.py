@@ -4,10 +4,11 @@ trace of SWITCH_CHECKER_TRACE. Standard output and the status never change,
 and without the variables standard error stays empty."""
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import ProgramTest, lines, main, raw, run  # noqa: E402
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -92,6 +93,16 @@ CASES = [
 
 ACCEPTED_FILE = "switch (x) { case 1: a = b; }"
 
+# (case, what a writer puts into a pipe and holds open, diagnostic): no
+# source line, since a pipe cannot be read again.
+PIPED = [
+    ("a call", "switch (x) {\n  case 1: f(x);\n",
+     "in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n"),
+    ("a NUL as the last byte written", "switch (a) { case 1: x = 1 \x00",
+     "in.txt:1:28: syntax error: unexpected NUL byte '\\0', expecting ';' or an operator\n"
+     "in.txt:1:28: note: a NUL byte ends the input: nothing after it is read\n"),
+]
+
 # (case, file, verdict, tokens the trace shows: the grammar's name, the place
 # as line.column, the text of an identifier or a number)
 TRACED = [
@@ -105,7 +116,8 @@ TRACED = [
 ]
 
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
-SEEDS = [contents for _, contents, _, _ in CASES] + [ACCEPTED_FILE]
+SEEDS = ([contents for _, contents, _, _ in CASES] + [ACCEPTED_FILE]
+         + [contents for _, contents, _ in PIPED])
 
 
 class Explain(ProgramTest):
@@ -131,20 +143,24 @@ class Explain(ProgramTest):
                        lines("Input accepted."), "", 0)
 
     def test_a_pipe_gets_the_location_alone(self):
-        def make_pipe(folder):
-            path = os.path.join(folder, "in.txt")
-            os.mkfifo(path)
-            held.append(os.open(path, os.O_RDWR))
-            os.write(held[0], b"switch (x) {\n  case 1: f(x);\n")
-        held = []
-        try:
-            result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN, timeout=10)
-        finally:
-            for fd in held:
-                os.close(fd)
-        self.assertRun(result, REJECTED,
-                       "in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n",
-                       0)
+        # The writer holds the pipe open: the diagnostic must not wait for more.
+        for name, contents, stderr in PIPED:
+            with self.subTest(name):
+                def make_pipe(folder):
+                    path = os.path.join(folder, "in.txt")
+                    os.mkfifo(path)
+                    held.append(os.open(path, os.O_RDWR))
+                    os.write(held[0], raw(contents))
+                held = []
+                try:
+                    result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN,
+                                 timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.fail("the diagnostic waits for more input")
+                finally:
+                    for fd in held:
+                        os.close(fd)
+                self.assertRun(result, REJECTED, stderr, 0)
 
     def test_trace_shows_every_token_read(self):
         # The trace's wording is the parser generator's; what it must show is
