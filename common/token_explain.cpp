@@ -60,14 +60,6 @@ bool spells(const char *text, size_t length, const char *word, bool exact)
     return true;
 }
 
-bool has_lower(const char *text, size_t length)
-{
-    for (size_t i = 0; i < length; i++)
-        if (is_lower(text[i]))
-            return true;
-    return false;
-}
-
 // The one-word keyword that `text` spells in another case, or nullptr.
 const char *keyword_in_other_case(const char *text, size_t length)
 {
@@ -112,8 +104,9 @@ void print_note(const char *name, const char *text, size_t length, long at_line,
                 two_word_keywords[pair][0], two_word_keywords[pair][1],
                 two_word_keywords[pair][0], two_word_keywords[pair][1]);
     } else if (blanks_after_previous != NO_BLANKS
-               && (pair = two_word_keyword(text, length, false)) >= 0
-               && (has_lower(previous_text, previous_length) || has_lower(text, length))) {
+               && (pair = two_word_keyword(text, length, false)) >= 0) {
+        // Blanks that are not one space are noted above; one space between
+        // the words in upper case is the keyword: some letter is lower case.
         print_place(at_line, at_column);
         fputs("note: keywords are upper case: \"", stderr);
         fwrite(previous_text, 1, previous_length, stderr);
