@@ -10,8 +10,8 @@ import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (BIN_DIR, CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines,  # noqa: E402
-                     main, program, run)
+from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ProgramTest,  # noqa: E402
+                     closed_stdout_error, lines, lost_stdout, main, program, run)
 
 
 def make_dir(name):
@@ -128,6 +128,18 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("ddl_lexer", stdout_path="/dev/full", **kwargs),
                                b"", b"ddl_lexer: write error: No space left on device\n", 2)
+
+    def test_lost_output_ends_the_scan(self):
+        # test.txt never ends: only the first failed write can end the run.
+        def endless(folder):
+            os.symlink("/dev/zero", os.path.join(folder, "test.txt"))
+        for name, how, reason in LOST_STDOUT:
+            with self.subTest(name), lost_stdout(how) as fd:
+                try:
+                    result = run("ddl_lexer", setup=endless, stdout_fd=fd, timeout=30)
+                except subprocess.TimeoutExpired:
+                    self.fail("ddl_lexer scans on after its output is lost")
+                self.assertRun(result, b"", "ddl_lexer: write error: %s\n" % reason, 2)
 
     def test_longest_token_is_a_build_setting(self):
         for name, contents, stdout, stderr, status in TOKEN_LIMIT:
