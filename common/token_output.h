@@ -12,10 +12,29 @@
 // LEXEME_LINE("NUMBER")     NUMBER: <yytext>
 // BYTE_LINE("OTHER")        OTHER: <the byte>; a NUL prints nothing after
 //                           the blank, as "%s" of an empty text would.
+// SKIP_BLANKS()             nothing
+//
+// Each one, used in a rule's action, also explains the token on standard
+// error when explaining is on (token_explain.h), with the rule's number,
+// which flex gives an action as yy_act (rules count from 1, in the order
+// of the rule file's table).
 
 #include <cstdio>
 
 #include "stdout_check.h"
+#include "token_explain.h"
+
+#define EXPLAIN_TOKEN(name)                                                    \
+    do {                                                                       \
+        if (token_explaining)                                                  \
+            explain_token(name, yy_act, yytext, (size_t)yyleng);               \
+    } while (0)
+
+#define SKIP_BLANKS()                                                          \
+    do {                                                                       \
+        if (token_explaining)                                                  \
+            explain_blanks(yytext, (size_t)yyleng);                            \
+    } while (0)
 
 #ifdef NAIVE_TOKEN_OUTPUT
 
@@ -28,9 +47,9 @@ inline void send_token_output()
     check_stdout_now();
 }
 
-#define TOKEN_LINE(name) printf(name "\n")
-#define LEXEME_LINE(name) printf(name ": %s\n", yytext)
-#define BYTE_LINE(name) printf(name ": %s\n", yytext)
+#define TOKEN_LINE(name) do { printf(name "\n"); EXPLAIN_TOKEN(name); } while (0)
+#define LEXEME_LINE(name) do { printf(name ": %s\n", yytext); EXPLAIN_TOKEN(name); } while (0)
+#define BYTE_LINE(name) LEXEME_LINE(name)
 
 #else
 
@@ -122,11 +141,21 @@ inline void write_lexeme_line(const char *prefix, size_t prefix_length,
     write_bytes("\n", 1);
 }
 
-#define TOKEN_LINE(name) write_bytes(name "\n", sizeof(name))
-#define LEXEME_LINE(name) \
-    write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, (size_t)yyleng)
-#define BYTE_LINE(name) \
-    write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, yytext[0] != '\0')
+#define TOKEN_LINE(name)                                                       \
+    do {                                                                       \
+        write_bytes(name "\n", sizeof(name));                                  \
+        EXPLAIN_TOKEN(name);                                                   \
+    } while (0)
+#define LEXEME_LINE(name)                                                      \
+    do {                                                                       \
+        write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, (size_t)yyleng); \
+        EXPLAIN_TOKEN(name);                                                   \
+    } while (0)
+#define BYTE_LINE(name)                                                        \
+    do {                                                                       \
+        write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, yytext[0] != '\0'); \
+        EXPLAIN_TOKEN(name);                                                   \
+    } while (0)
 
 #endif
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "escape.h"
 #include "explain/sc_file.tab.hpp"
 #include "platform.h"
 
@@ -33,20 +34,12 @@ char last_text[48];
 int last_length;
 
 // Writes `byte` as a character token: 'x', or an escape for a byte that
-// does not print.
+// does not print (escape.h).
 void print_byte(FILE *out, unsigned char byte)
 {
-    switch (byte) {
-    case '\r': fputs("'\\r'", out); return;
-    case '\f': fputs("'\\f'", out); return;
-    case '\v': fputs("'\\v'", out); return;
-    case '\\': fputs("'\\\\'", out); return;
-    case '\'': fputs("'\\''", out); return;
-    }
-    if (byte >= 0x20 && byte < 0x7F)
-        fprintf(out, "'%c'", byte);
-    else
-        fprintf(out, "'\\x%02X'", byte);
+    fputc('\'', out);
+    print_escaped_byte(out, byte, '\'');
+    fputc('\'', out);
 }
 
 // Writes the last match's text, cut after 40 bytes.

@@ -47,6 +47,8 @@ LONG_WORD = b"k" * (3 << 20)
 # time, it is scanned again at each refill and takes well over the timeout.
 HUGE_WORD = b"h" * (64 << 20)
 
+ARGUMENTS_IGNORED = "arguments are ignored: ddl_lexer reads test.txt in the current folder\n"
+
 # (case, run arguments, expected stdout, expected stderr, expected status)
 CASES = [
     ("missing test.txt", {},
@@ -55,9 +57,13 @@ CASES = [
      "", "input in flex scanner failed\n", 2),
     ("empty test.txt", {"files": {"test.txt": ""}},
      "", "", 0),
-    ("arguments are ignored", {"args": ["other.txt", "-x"],
-                               "files": {"test.txt": "ROWS\n", "other.txt": "TABLE\n"}},
-     lines("ROWS", "NEWLINE"), "", 0),
+    ("arguments are ignored, and standard error says so",
+     {"args": ["other.txt", "-x"], "files": {"test.txt": "ROWS\n", "other.txt": "TABLE\n"}},
+     lines("ROWS", "NEWLINE"), ARGUMENTS_IGNORED, 0),
+    ("an empty argument is an argument", {"args": [""], "files": {"test.txt": "ROWS"}},
+     lines("ROWS"), ARGUMENTS_IGNORED, 0),
+    ("arguments and no test.txt", {"args": ["schema.sql"], "files": {"schema.sql": "ROWS\n"}},
+     "Problem with opening file!", ARGUMENTS_IGNORED, 255),
     ("last line without a newline", {"files": {"test.txt": "a\nCREATE t"}},
      lines("IDENTIFIER: a", "NEWLINE", "CREATE", "IDENTIFIER: t"), "", 0),
     ("only blanks", {"files": {"test.txt": "  \t  "}},
