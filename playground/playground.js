@@ -90,7 +90,8 @@
             module.ENV[name] = String(value);
         }
       }],
-      onExit: code => { exitStatus = code; },
+      // A shell sees the status modulo 256 (exit(-1) gives 255).
+      onExit: code => { exitStatus = code & 255; },
     }).then(module => {
       module.FS.mkdir('/home/run');
       module.FS.chdir('/home/run');
@@ -99,7 +100,7 @@
       try {
         const returned = module.callMain(how.args(options));
         if (exitStatus === null)
-          exitStatus = returned;
+          exitStatus = returned & 255;
       } catch (error) {
         exitStatus = null;
         new TextEncoder().encode(String(error) + '\n').forEach(err.put);
@@ -214,6 +215,8 @@
   let written = '';
   let generation = 0;
   let timer = 0;
+  let waiting = false;
+  let inFlight = 0;
   const timing = {firstOutput: null, lastRun: null};
 
   function sampleText(name) {
@@ -322,6 +325,8 @@
 
   function runNow() {
     clearTimeout(timer);
+    waiting = false;
+    inFlight++;
     const mine = ++generation;
     const view = state.view;
     const started = performance.now();
@@ -330,6 +335,7 @@
     const input = edit === 'file' ? text : edit === 'line' ? text + '\n' : null;
     document.body.classList.add('running');
     return run(view, {input, env: envOf(view)}).then(result => {
+      inFlight--;
       if (mine !== generation)
         return;
       show(result);
@@ -339,6 +345,10 @@
       if (timing.firstOutput === null)
         timing.firstOutput = shown;
       $('output-side').dataset.runs = String(mine);
+    }, error => {
+      inFlight--;
+      document.body.classList.remove('running');
+      $('stderr').textContent = 'The page could not start the program: ' + error;
     });
   }
 
@@ -347,6 +357,7 @@
     saveFragment();
     $('backdrop').textContent = $('source').value;
     clearTimeout(timer);
+    waiting = true;
     timer = setTimeout(runNow, DEBOUNCE_MS);
   }
 
@@ -433,6 +444,8 @@
     openView(state.view);
   }
 
-  window.compilerStages = {run, programs: Object.keys(PROGRAMS), timing, debounceMs: DEBOUNCE_MS};
+  // idle(): whether the last change has been run and shown (for tests).
+  window.compilerStages = {run, programs: Object.keys(PROGRAMS), timing, debounceMs: DEBOUNCE_MS,
+                           idle: () => !waiting && inFlight === 0};
   start();
 })();
