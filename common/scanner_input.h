@@ -107,12 +107,36 @@ inline int read_scanner_input(int fd, char *buffer, size_t size,
     return (int)total;
 }
 
+#ifndef INPUT_ENDS_AT_NUL
 #define YY_INPUT(buffer, result, size)                                            \
     do {                                                                          \
         if (((result) = read_scanner_input(fileno(yyin), (buffer),                \
                                            (size_t)(size), YY_BUF_SIZE)) < 0)     \
             YY_FATAL_ERROR("input in flex scanner failed");                       \
     } while (0)
+#else
+// A scanner whose parser takes a NUL byte as the end of the input (the rule
+// file defines INPUT_ENDS_AT_NUL) never needs the byte after a NUL. Yet
+// flex, having matched a NUL, looks at one byte more before it acts, and
+// when the NUL was the last byte handed over, that look is a read, which on
+// a pipe held open waits for the writer. So the read after one that ended
+// with a NUL reports the end of the input at once: the only byte it could
+// be for is the one after that NUL. A new scan starts with reading again.
+static bool scanner_input_ended_with_nul;
+#define YY_USER_INIT scanner_input_ended_with_nul = false;
+#define YY_INPUT(buffer, result, size)                                            \
+    do {                                                                          \
+        if (scanner_input_ended_with_nul) {                                       \
+            (result) = 0;                                                         \
+            break;                                                                \
+        }                                                                         \
+        if (((result) = read_scanner_input(fileno(yyin), (buffer),                \
+                                           (size_t)(size), YY_BUF_SIZE)) < 0)     \
+            YY_FATAL_ERROR("input in flex scanner failed");                       \
+        scanner_input_ended_with_nul = (result) > 0                               \
+                                       && (buffer)[(result) - 1] == '\0';         \
+    } while (0)
+#endif
 
 // Grows the scanner's buffer, or refuses (the scanner then stops with its
 // overflow error) once the buffer would outgrow LONGEST_TOKEN. The scanner

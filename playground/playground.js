@@ -15,9 +15,9 @@
 //          for const_fold nothing (it is ignored). A Uint8Array is taken
 //          byte for byte, a string as its UTF-8 encoding. null or undefined:
 //          the file does not exist (standard input is empty).
-// env      {NAME: value} set in the program's environment (switch_checker's
-//          SWITCH_CHECKER_EXPLAIN, SWITCH_CHECKER_TRACE); a value of null
-//          removes the variable.
+// env      {NAME: value} set in the program's environment (DDL_LEXER_EXPLAIN,
+//          SWITCH_CHECKER_EXPLAIN, SWITCH_CHECKER_TRACE, QUERY_LEXER_EXPLAIN);
+//          a value of null removes the variable. const_fold reads none.
 // file     switch_checker only: the file's name, on the command line and in
 //          the diagnostics (default "switch.txt").
 //
@@ -185,7 +185,8 @@
     ddl_lexer: {
       command: '$ ddl_lexer',
       about: 'Reads test.txt in its current folder and prints one line per token. Edit test.txt:',
-      edit: 'file', samples: ['test.txt'], switches: [],
+      edit: 'file', samples: ['test.txt'],
+      switches: [{env: 'DDL_LEXER_EXPLAIN', key: 'explain', label: 'explain each token'}],
     },
     switch_checker: {
       command: '$ switch_checker ' + SWITCH_FILE,
@@ -201,7 +202,8 @@
     query_lexer: {
       command: '$ query_lexer',
       about: 'Asks for one SQL query and lists its tokens. The line typed at its prompt (Enter adds the newline):',
-      edit: 'line', samples: ['query.sql'], switches: [],
+      edit: 'line', samples: ['query.sql'],
+      switches: [{env: 'QUERY_LEXER_EXPLAIN', key: 'explain', label: 'explain each token'}],
     },
     const_fold: {
       command: '$ const_fold',

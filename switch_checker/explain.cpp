@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "escape.h"
 #include "explain/sc_file.tab.hpp"
 
 namespace {
@@ -33,35 +34,13 @@ place last_match = {1, 1, 0};
 char last_text[48];
 int last_length;
 
-// The twelve binary operators, as the parser names them: listed as one
-// item when all of them are expected.
-const char *const operators[] = {"'+'", "'-'", "'*'", "'/'", "'<'", "'>'",
-                                 "<=",  ">=",  "==",  "!=",  "||",  "&&"};
-const int operator_count = sizeof operators / sizeof operators[0];
-
-bool is_operator(const char *name)
-{
-    for (int i = 0; i < operator_count; i++)
-        if (strcmp(name, operators[i]) == 0)
-            return true;
-    return false;
-}
-
 // Writes `byte` as a character token: 'x', or an escape for a byte that
-// does not print.
+// does not print (escape.h).
 void print_byte(FILE *out, unsigned char byte)
 {
-    switch (byte) {
-    case '\r': fputs("'\\r'", out); return;
-    case '\f': fputs("'\\f'", out); return;
-    case '\v': fputs("'\\v'", out); return;
-    case '\\': fputs("'\\\\'", out); return;
-    case '\'': fputs("'\\''", out); return;
-    }
-    if (byte >= 0x20 && byte < 0x7F)
-        fprintf(out, "'%c'", byte);
-    else
-        fprintf(out, "'\\x%02X'", byte);
+    fputc('\'', out);
+    print_escaped_byte(out, byte, '\'');
+    fputc('\'', out);
 }
 
 // Writes the last match's text, cut after 40 bytes.
@@ -88,19 +67,24 @@ const char *byte_note(unsigned char byte)
     return nullptr;
 }
 
-// Writes a token as the parser names it, the way a person reads it: a
-// keyword or a two-character operator in double quotes ("case", "<="), a
-// character token in single quotes as the parser has it ('('), and the
-// rest (identifier, number, end of input, an operator) in words.
-void print_token_name(FILE *out, const char *name)
+// Writes a token of the grammar the way a person reads it: the end of the
+// input in words, identifier and number as the grammar calls them, a
+// character token as bison names it, in single quotes ('('), and any other
+// name of the grammar in double quotes ("case", "<=").
+void print_token_name(FILE *out, const grammar_token &token)
 {
-    if (strcmp(name, "end of file") == 0)
+    if (token.role == END_OF_INPUT)
         fputs("end of input", out);
-    else if (name[0] == '\'' || strcmp(name, "identifier") == 0 || strcmp(name, "number") == 0
-             || strcmp(name, "an operator") == 0)
-        fputs(name, out);
+    else if (token.role == IDENTIFIER_TOKEN || token.role == NUMBER_TOKEN || token.name[0] == '\'')
+        fputs(token.name, out);
     else
-        fprintf(out, "\"%s\"", name);
+        fprintf(out, "\"%s\"", token.name);
+}
+
+// Writes what comes before item `index` of a list of `items` expected tokens.
+void print_item_start(int index, int items)
+{
+    fputs(index == 0 ? ", expecting " : index == items - 1 ? " or " : ", ", stderr);
 }
 
 bool last_match_is_nul()
@@ -199,11 +183,12 @@ void track_token(const char *text, int length)
         memcpy(explain_lval.text + room - 3, "...", 3);
 }
 
-void explain_syntax_error(bool at_end, bool unknown_byte, const char *token_name,
-                          const char *const expected[], int count)
+void explain_syntax_error(const grammar_token &found, const grammar_token expected[], int count,
+                          int operator_count)
 {
     if (!explaining)
         return;
+    bool at_end = found.role == END_OF_INPUT;
     bool nul = at_end && last_match_is_nul();
     // The end of the input stands after the last byte; any token where it begins.
     const place &at = at_end && !nul ? next_match : last_match;
@@ -214,41 +199,43 @@ void explain_syntax_error(bool at_end, bool unknown_byte, const char *token_name
     if (nul) {
         fputs("NUL byte '\\0'", stderr);
         note = "a NUL byte ends the input: nothing after it is read";
-    } else if (at_end) {
-        fputs("end of input", stderr);
-    } else if (unknown_byte) {
+    } else if (found.role == UNKNOWN_BYTE) {
         print_byte(stderr, (unsigned char)last_text[0]);
         note = byte_note((unsigned char)last_text[0]);
-    } else if (strcmp(token_name, "identifier") == 0) {
-        fputs("identifier \"", stderr);
+    } else if (found.role == IDENTIFIER_TOKEN) {
+        fprintf(stderr, "%s \"", found.name);
         print_last_text(stderr);
         fputc('"', stderr);
-    } else if (strcmp(token_name, "number") == 0) {
-        fputs("number ", stderr);
+    } else if (found.role == NUMBER_TOKEN) {
+        fprintf(stderr, "%s ", found.name);
         print_last_text(stderr);
     } else {
-        print_token_name(stderr, token_name);
+        print_token_name(stderr, found);
     }
 
-    // The expected tokens, in the parser's order; the operators come last,
-    // as one item when all twelve are there.
-    const char *items[64];
-    int items_count = 0, operators_seen = 0;
-    for (int i = 0; i < count && items_count < 64; i++) {
-        if (is_operator(expected[i]))
+    // The expected tokens, in the parser's order; the binary operators come
+    // last, as one item when all of them are there.
+    int operators_seen = 0;
+    for (int i = 0; i < count; i++)
+        if (expected[i].binary_operator)
             operators_seen++;
-        else
-            items[items_count++] = expected[i];
-    }
-    if (operators_seen == operator_count)
-        items[items_count++] = "an operator";
-    else
-        for (int i = 0; i < count && items_count < 64; i++)
-            if (is_operator(expected[i]))
-                items[items_count++] = expected[i];
-    for (int i = 0; i < items_count; i++) {
-        fputs(i == 0 ? ", expecting " : i == items_count - 1 ? " or " : ", ", stderr);
-        print_token_name(stderr, items[i]);
+    bool one_item = operators_seen > 0 && operators_seen == operator_count;
+    int items = count - operators_seen + (one_item ? 1 : operators_seen);
+    int shown = 0;
+    for (int i = 0; i < count; i++)
+        if (!expected[i].binary_operator) {
+            print_item_start(shown++, items);
+            print_token_name(stderr, expected[i]);
+        }
+    if (one_item) {
+        print_item_start(shown++, items);
+        fputs("an operator", stderr);
+    } else {
+        for (int i = 0; i < count; i++)
+            if (expected[i].binary_operator) {
+                print_item_start(shown++, items);
+                print_token_name(stderr, expected[i]);
+            }
     }
     fputc('\n', stderr);
 
@@ -259,21 +246,19 @@ void explain_syntax_error(bool at_end, bool unknown_byte, const char *token_name
     }
 }
 
-void explain_other_error(const char *message)
+void explain_stack_full(const char *message, int stack_entries)
 {
     if (!explaining)
         return;
-    bool exhausted = strcmp(message, "memory exhausted") == 0;
     print_location(last_match);
-    fprintf(stderr, "%s%s\n", message,
-            exhausted ? ": the parser's stack is full at its 10000 entries" : "");
+    fprintf(stderr, "%s: the parser's stack is full at its %d entries\n", message, stack_entries);
     print_source_line(last_match);
-    if (exhausted) {
-        print_location(last_match);
-        fputs("note: each assignment head (an identifier and '=') still open holds two "
-              "entries until its right side ends, so one statement of about 5000 heads "
-              "fills the stack\n", stderr);
-    }
+    // Each open head holds two entries, so about half the stack's entries
+    // in heads fill it.
+    print_location(last_match);
+    fprintf(stderr, "note: each assignment head (an identifier and '=') still open holds two "
+                    "entries until its right side ends, so one statement of about %d heads "
+                    "fills the stack\n", stack_entries / 2);
 }
 
 void print_token_text(FILE *out, const struct token_text *value)

@@ -31,15 +31,33 @@ int explaining_parse(FILE *input, bool trace);
 // where the match stands (the parser's location of the token) and its text.
 void track_token(const char *text, int length);
 
-// The parser found `token_name` (bison's name of the lookahead) where only
-// the `count` tokens named in `expected` may stand. `at_end`: the lookahead
-// is the end of the input (or a NUL byte); `unknown_byte`: a byte that no
-// token of the grammar is made of.
-void explain_syntax_error(bool at_end, bool unknown_byte, const char *token_name,
-                          const char *const expected[], int count);
+// A token of the grammar as the explaining parser hands it over (sc_file.y
+// makes it from bison's symbol kind): the grammar's name for it, and what
+// kind of token it is for a person reading the message.
+enum token_role {
+    END_OF_INPUT,     // the end of the input; the scanner also returns it for a NUL byte
+    UNKNOWN_BYTE,     // a byte that no token of the grammar is made of
+    IDENTIFIER_TOKEN, // an identifier: the message shows its text, in double quotes
+    NUMBER_TOKEN,     // a number: the message shows its text
+    NAMED_TOKEN,      // a keyword, an operator, a character token: shown by its name
+};
 
-// Any other rejection: "memory exhausted".
-void explain_other_error(const char *message);
+struct grammar_token {
+    const char *name;      // bison's name: the alias of the grammar ("case", "<=",
+                           // identifier) or, for a character token, 'x' in quotes
+    token_role role;
+    bool binary_operator;  // one of the binary operators of the grammar's precedence
+};
+
+// The parser found `found` where only the `count` tokens of `expected` may
+// stand, in the parser's order. `operator_count`: how many binary operators
+// the grammar has; when all of them are expected they are named as one item.
+void explain_syntax_error(const grammar_token &found, const grammar_token expected[], int count,
+                          int operator_count);
+
+// The parser's stack, of `stack_entries` entries, is full; `message` is the
+// parser's own word for it, as the verdict gives it.
+void explain_stack_full(const char *message, int stack_entries);
 
 // How the trace shows an identifier's or a number's value.
 void print_token_text(FILE *out, const struct token_text *value);

@@ -140,7 +140,53 @@ expression
 
 %%
 
+/* The verdict on a rejected file, with the parser's reason. It is written
+ * at once: if it cannot be, the program ends there (stdout_check.h),
+ * before any diagnostic. */
+static void print_rejection(const char *reason)
+{
+    printf("Input rejected: %s\n", reason);
+    fflush(stdout);
+    check_stdout_now();
+}
+
+/* A rejection that the parser reports itself: its stack is full (both
+ * parsers), or a syntax error (the plain parser). */
+void yyerror(const char *message)
+{
+    print_rejection(message);
 #ifdef EXPLAINING_BUILD
+    /* With its own syntax error reports (yyreport_syntax_error), the
+     * explaining parser calls yyerror only when its stack is full. */
+    explain_stack_full(message, YYMAXDEPTH);
+#endif
+}
+
+#ifdef EXPLAINING_BUILD
+
+/* The binary operators, one item in the lists of expected tokens: the
+ * tokens of the %left lines above. */
+static const int binary_operators[] = {OR, AND, '<', '>', LESSEQUAL, GREATEREQUAL, EQUAL, NOTEQUAL,
+                                       '+', '-', '*', '/'};
+static const int binary_operator_count = sizeof binary_operators / sizeof binary_operators[0];
+
+/* A token of the grammar, by its symbol kind, as the diagnostics name it. */
+static grammar_token token_of(yysymbol_kind_t kind)
+{
+    grammar_token token = {yysymbol_name(kind), NAMED_TOKEN, false};
+    if (kind == YYSYMBOL_YYEOF)
+        token.role = END_OF_INPUT;
+    else if (kind == YYSYMBOL_YYUNDEF)
+        token.role = UNKNOWN_BYTE;
+    else if (kind == YYSYMBOL_IDENTIFIER)
+        token.role = IDENTIFIER_TOKEN;
+    else if (kind == YYSYMBOL_NUMBER)
+        token.role = NUMBER_TOKEN;
+    for (int code : binary_operators)
+        if (kind == YYTRANSLATE(code))
+            token.binary_operator = true;
+    return token;
+}
 
 /* A syntax error in the explaining parser: the verdict, as the plain parser
  * gives it, and the diagnostic when it was asked for. The expected tokens
@@ -148,22 +194,15 @@ expression
  * the parse go on. */
 static int yyreport_syntax_error(const yypcontext_t *context)
 {
-    printf("Input rejected: syntax error\n");
-    yysymbol_kind_t expected[YYNTOKENS];
-    int count = yypcontext_expected_tokens(context, expected, YYNTOKENS);
-    const char *names[YYNTOKENS];
-    for (int i = 0; i < count && expected[i] != YYSYMBOL_YYEMPTY; i++)
-        names[i] = yysymbol_name(expected[i]);
-    yysymbol_kind_t token = yypcontext_token(context);
-    explain_syntax_error(token == YYSYMBOL_YYEOF, token == YYSYMBOL_YYUNDEF,
-                         yysymbol_name(token), names, count < 0 ? 0 : count);
+    print_rejection(YY_("syntax error"));
+    yysymbol_kind_t kinds[YYNTOKENS];
+    int count = yypcontext_expected_tokens(context, kinds, YYNTOKENS);
+    grammar_token expected[YYNTOKENS];
+    for (int i = 0; i < count; i++)
+        expected[i] = token_of(kinds[i]);
+    explain_syntax_error(token_of(yypcontext_token(context)), expected, count < 0 ? 0 : count,
+                         binary_operator_count);
     return 0;
-}
-
-void yyerror(const char *message)
-{
-    printf("Input rejected: %s\n", message);
-    explain_other_error(message);
 }
 
 int explaining_parse(FILE *input, bool trace)
@@ -174,11 +213,6 @@ int explaining_parse(FILE *input, bool trace)
 }
 
 #else
-
-void yyerror(const char *message)
-{
-    printf("Input rejected: %s\n", message);
-}
 
 int main(int argc, char *argv[])
 {
