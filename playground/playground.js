@@ -83,7 +83,8 @@
       preRun: [function (module) {
         module.FS.init(() => position < stdin.length ? stdin[position++] : null,
                        out.put, err.put);
-        for (const [name, value] of Object.entries(options.env || {})) {
+        // A program that reads no variable has no environment to set.
+        for (const [name, value] of Object.entries(module.ENV ? options.env || {} : {})) {
           if (value === null || value === undefined)
             delete module.ENV[name];
           else

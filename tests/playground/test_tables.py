@@ -14,6 +14,7 @@ usage: test_tables.py PROGRAM
 import collections
 import glob
 import importlib.util
+import inspect
 import os
 import sys
 import unittest
@@ -30,14 +31,24 @@ browser = None
 tally = collections.Counter()
 
 
-def page_terms(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-               argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None):
-    """The page's run of this call, as (input, file), or None if the page
-    cannot state it."""
-    files = files or {}
-    args = list(args)
-    if stdout_path or setup or wrapper or stdin_path is not None or argv0 not in (None, name):
-        return None
+# The arguments of harness.run that the page's terms have room for; any
+# other one given a value of its own (a terminal, a closed or full stdout, a
+# folder set up by hand, a program name...) keeps the run native only.
+PAGE_ARGUMENTS = {"name", "args", "files", "stdin", "env", "timeout"}
+
+
+def page_terms(*args, **kwargs):
+    """The page's run of this call of harness.run, as (input, file), or
+    None if the page cannot state it."""
+    signature = inspect.signature(native_run)
+    call = signature.bind(*args, **kwargs)
+    call.apply_defaults()
+    given = call.arguments
+    for key, value in given.items():
+        if key not in PAGE_ARGUMENTS and value != signature.parameters[key].default:
+            return None
+    name, files, stdin = given["name"], given["files"] or {}, given["stdin"]
+    args = list(given["args"])
     if name == "ddl_lexer" and not args and set(files) <= {"test.txt"} and not stdin:
         return files.get("test.txt"), None
     if (name == "switch_checker" and len(args) == 1 and set(files) <= {args[0]} and args[0]
