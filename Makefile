@@ -6,7 +6,8 @@
 # PRESET=ci builds it with every warning as an error (CI does); the default,
 # release, is the build for users and packagers.
 
-.PHONY: all deps deps-tests programs build demo test bench debug test-asan test-posix fuzz check-install check-minimal package check-package clean
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
+        playground test-playground
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
@@ -68,6 +69,7 @@ test-asan:
 # The whole suite again, built with nothing declared beyond POSIX.1-2008
 # and every wait for input made by select(), as macOS makes it for
 # terminals: the build that other POSIX systems get, in build-posix/.
+.PHONY: test-posix
 test-posix: deps-tests
 	cmake --preset posix
 	cmake --build --preset posix -j$(JOBS)
@@ -98,10 +100,23 @@ check-package:
 	@tools/install-deps --package --man
 	tools/check-package
 
+# The browser playground in build/playground/: the programs built by
+# emscripten in build-playground/, and the page around them.
+# Debian's emcc finds its node modules through NODE_PATH.
+playground: deps
+	@tools/install-deps --playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
+
+# The playground's tests in headless chromium, against the native programs.
+test-playground: programs playground
+	@tools/install-deps --playground --browser
+	ctest --preset playground -j$(JOBS)
+
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
 fuzz:
 	JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-posix build-asan build-fuzz build-minimal bench/out
+	rm -rf build build-debug build-posix build-asan build-fuzz build-minimal build-playground bench/out
