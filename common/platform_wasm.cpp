@@ -51,3 +51,8 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
 {
     return (long)pread(fd, buffer, size, (off_t)offset);
 }
+
+void platform_line_buffered(FILE *stream, char *buffer, size_t size)
+{
+    setvbuf(stream, buffer, _IOLBF, size);
+}

@@ -78,3 +78,8 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     _lseeki64(fd, resume, SEEK_SET);
     return total;
 }
+
+void platform_line_buffered(FILE *stream, char *, size_t)
+{
+    setvbuf(stream, nullptr, _IONBF, 0);
+}

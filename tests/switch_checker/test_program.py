@@ -8,8 +8,9 @@ import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main,  # noqa: E402
-                     program, raw, run)
+from harness import (CLOSED_STDOUT, ONE_READ_PER_REFILL, ProgramTest,  # noqa: E402
+                     closed_stdout_error, lines, main, on_windows, posix_only, program, raw,
+                     run)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -64,8 +65,10 @@ CASES = [
      "", one_line_starting(b"missing.txt: "), 1),
     ("missing folder on the path", {"args": ["nowhere/in.txt"]},
      "", one_line_starting(b"nowhere/in.txt: "), 1),
+    # Windows opens no directory as a file; POSIX opens it, and its read fails.
     ("directory: opens, then cannot be read", {"args": ["dir"], "setup": make_dir("dir")},
-     "", "input in flex scanner failed\n", 2),
+     *on_windows(("", "dir: Permission denied\n", 1),
+                 ("", "input in flex scanner failed\n", 2))),
     ("a 4 MB identifier and 6 MB of whitespace",
      {"args": ["in.txt"], "files": {"in.txt": "switch (" + LONG_NAME + ")" + LONG_BLANKS
                                     + "{ case 1: " + LONG_NAME + " = 7; break; }"}},
@@ -78,7 +81,8 @@ CASES = [
     # Linear time from a pipe: see the 64 MiB token of ddl_lexer's tests.
     ("a pipe delivering a 64 MiB identifier",
      {"args": ["pipe"], "timeout": 30,
-      "setup": fifo("pipe", raw("switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"))},
+      "setup": posix_only(ONE_READ_PER_REFILL, fifo(
+          "pipe", raw("switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }")))},
      ACCEPTED, "", 0),
 ]
 
