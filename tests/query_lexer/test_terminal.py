@@ -8,6 +8,7 @@ import pty
 import select
 import subprocess
 import sys
+import termios
 import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -35,6 +36,8 @@ CASES = [
     # The rest of a cut line is not a line of its own.
     ("a cut line, then one more", b"x" * 1200 + b"\nROWS\n",
      ["IDENTIFIER: " + "x" * 999], CUT + discarded(1)),
+    ("a line cut a little, then one more", b"x" * 1010 + b"\nROWS\n",
+     ["IDENTIFIER: " + "x" * 999], CUT + discarded(1)),
 ]
 
 
@@ -48,7 +51,8 @@ def run_at_terminal(typed):
         proc = subprocess.Popen([program("query_lexer")], stdin=terminal,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         stdout, stderr = proc.communicate(timeout=60)
-        tty.setraw(terminal)
+        # Raw mode, set now: TCSAFLUSH would drop what waits.
+        tty.setraw(terminal, termios.TCSANOW)
         left = b""
         while select.select([terminal], [], [], 0.2)[0]:
             left += os.read(terminal, 4096)
