@@ -4,7 +4,8 @@
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 
-.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
+        playground test-playground
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
@@ -87,10 +88,23 @@ check-package:
 	@tools/install-deps --package --man
 	tools/check-package
 
+# The browser playground in build/playground/: the programs built by
+# emscripten in build-playground/, and the page around them.
+# Debian's emcc finds its node modules through NODE_PATH.
+playground: deps
+	@tools/install-deps --playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
+
+# The playground's tests in headless chromium, against the native programs.
+test-playground: programs playground
+	@tools/install-deps --playground --browser
+	ctest --preset playground -j$(JOBS)
+
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
 fuzz:
 	JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-minimal bench/out
+	rm -rf build build-debug build-asan build-fuzz build-minimal build-playground bench/out

@@ -150,13 +150,13 @@ class Explain(ProgramTest):
                                lines(PROMPT, "IDENTIFIER: select", "NEWLINE"), "", 0)
 
     def test_warnings_and_errors_keep_their_place(self):
-        # A cut line: the warning, given as the line is read, then the
-        # tokens read.
+        # A cut line: the tokens read, then the warning, given once the
+        # byte after the 999th tells which one applies.
         self.assertRun(run("query_lexer", stdin="x" * 1200 + "\n", env=EXPLAIN),
                        lines(PROMPT, "IDENTIFIER: " + "x" * 999),
-                       "query_lexer: warning: line longer than 999 characters;"
-                       " only the first 999 were read\n"
-                       + '<stdin>:1:1: IDENTIFIER "%s" (rule 29)\n' % ("x" * 999), 0)
+                       '<stdin>:1:1: IDENTIFIER "%s" (rule 29)\n' % ("x" * 999)
+                       + "query_lexer: warning: line longer than 999 characters;"
+                       " only the first 999 were read\n", 0)
         self.assertRun(run("query_lexer", stdin_path=".", env=EXPLAIN), lines(PROMPT),
                        "query_lexer: read error: Is a directory\n", 2)
 

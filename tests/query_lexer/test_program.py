@@ -96,6 +96,36 @@ class Program(ProgramTest):
                         os.close(writer)
                 self.assertRun(result, b"", "query_lexer: write error: %s\n" % reason, 2)
 
+    def test_full_line_is_listed_before_the_next_byte(self):
+        # 999 characters fill the buffer: the listing must show while the
+        # writer holds the pipe; the byte after them only picks the warning.
+        listing = lines(PROMPT, "IDENTIFIER: " + "x" * 999)
+        for name, after, stderr in [("a newline follows", b"\n", NEWLINE_LEFT),
+                                    ("more characters follow", b"x\n", CUT),
+                                    ("the input ends", b"", "")]:
+            with self.subTest(name):
+                proc = subprocess.Popen([program("query_lexer")], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    proc.stdin.write(b"x" * 999)
+                    proc.stdin.flush()
+                    shown = b""
+                    while len(shown) < len(listing):
+                        ready, _, _ = select.select([proc.stdout], [], [], 10)
+                        if not ready:
+                            break
+                        piece = os.read(proc.stdout.fileno(), 4096)
+                        if not piece:
+                            break
+                        shown += piece
+                    stdout, stderr_bytes = proc.communicate(after, timeout=60)
+                finally:
+                    proc.kill()
+                    proc.wait()
+                self.assertEqual(shown, listing)
+                self.assertRun(Result(shown + stdout, stderr_bytes, proc.returncode),
+                               listing, stderr, 0)
+
     def test_prompt_comes_before_any_input(self):
         # Standard output is a pipe: the prompt must be readable while the
         # program waits for its line, not only once the line has come.
