@@ -4,8 +4,8 @@
  * "Input accepted." or "Input rejected: <reason>". */
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include "explain.h"
+#include "platform.h"
 #include "stdout_check.h"
 
 /* The parser's values are plain ints that carry nothing (the explaining
@@ -240,8 +240,7 @@ int main(int argc, char *argv[])
         fclose(input);
         return 0;
     }
-    struct stat file_info;
-    reading_stream = fstat(fileno(input), &file_info) != 0 || !S_ISREG(file_info.st_mode);
+    reading_stream = !platform_is_regular_file(fileno(input));
     if (reading_stream)
         stream_in = input;
     else
