@@ -24,6 +24,7 @@
 #ifndef ACCEPT_INPUT
 #define ACCEPT_INPUT()               \
     do {                             \
+        fflush(stderr);              \
         puts("Input accepted.");     \
         exit(0);                     \
     } while (0)
@@ -36,6 +37,8 @@
  * scanner's. It runs only when asked for through the environment. */
 int yylex(void);
 extern FILE *explain_in;
+/* Its trace shows bounded stack lines (explain.h). */
+#define YYFPRINTF print_trace
 #else
 /* Two scanners are built from switch_checker.l. yylex, with full tables,
  * serves a regular file, where every byte is already there. stream_lex
@@ -142,9 +145,12 @@ expression
 
 /* The verdict on a rejected file, with the parser's reason. It is written
  * at once: if it cannot be, the program ends there (stdout_check.h),
- * before any diagnostic. */
+ * before any diagnostic. A trace buffered on standard error goes out
+ * first, so that with both streams to one place the verdict keeps its
+ * place in the trace (also on acceptance, above). */
 static void print_rejection(const char *reason)
 {
+    fflush(stderr);
     printf("Input rejected: %s\n", reason);
     fflush(stdout);
     check_stdout_now();
