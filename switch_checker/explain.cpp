@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include "explain/sc_file.tab.hpp"
+#include "lr_tables.h"
 
 namespace {
 
 // What the environment asked for, and the file being checked.
 bool explaining;
 bool tracing;
+bool showing_tree;
 const char *checked_path = "";
 int seekable_fd = -1;  // the file's descriptor when its lines can be read again
 
@@ -33,19 +35,10 @@ place last_match = {1, 1, 0};
 char last_text[48];
 int last_length;
 
-// The twelve binary operators, as the parser names them: listed as one
-// item when all of them are expected.
-const char *const operators[] = {"'+'", "'-'", "'*'", "'/'", "'<'", "'>'",
-                                 "<=",  ">=",  "==",  "!=",  "||",  "&&"};
-const int operator_count = sizeof operators / sizeof operators[0];
-
-bool is_operator(const char *name)
-{
-    for (int i = 0; i < operator_count; i++)
-        if (strcmp(name, operators[i]) == 0)
-            return true;
-    return false;
-}
+// The last bytes the scanner matched, for the source line of an input that
+// cannot be read again (a pipe, a FIFO, a terminal): byte N of the input
+// is recent[N % size] while N >= next_offset - size.
+char recent[1 << 16];
 
 // Writes `byte` as a character token: 'x', or an escape for a byte that
 // does not print.
@@ -62,30 +55,6 @@ void print_byte(FILE *out, unsigned char byte)
         fprintf(out, "'%c'", byte);
     else
         fprintf(out, "'\\x%02X'", byte);
-}
-
-// Writes the last match's text, cut after 40 bytes.
-void print_last_text(FILE *out)
-{
-    int shown = last_length < 40 ? last_length : 40;
-    fwrite(last_text, 1, (size_t)shown, out);
-    if (last_length > shown)
-        fputs("...", out);
-}
-
-// A few words on a byte that people put in by mistake, or none.
-const char *byte_note(unsigned char byte)
-{
-    if (byte == '\r')
-        return "a carriage return, as from CRLF line ends, is not whitespace here; "
-               "convert the file first (tr -d '\\r')";
-    if (byte >= 0x80)
-        return "bytes from 0x80 up (UTF-8 text among them) belong to no token";
-    if (byte == '_')
-        return "names are letters and digits only; the underscore is not a letter";
-    if (byte == '\'' || byte == '"')
-        return "there are no character or string literals: a case label is a number";
-    return nullptr;
 }
 
 // Writes a token as the parser names it, the way a person reads it: a
@@ -108,50 +77,73 @@ bool last_match_is_nul()
     return last_length == 1 && last_text[0] == '\0';
 }
 
-// Writes the source line of `at` with a caret under its column, when the
-// line can be read again from the file and is not longer than the room
-// kept for it; otherwise nothing.
-void print_source_line(const place &at)
+// Copies the line that begins at byte `line_start` into `line`, up to its
+// newline: from the file when it can be read again, else from the recent
+// bytes when the whole line is among them. Returns its length, or -1 when
+// the line is not at hand or longer than `room`.
+long read_line(long long line_start, char *line, long room, bool input_ended)
 {
-    if (seekable_fd < 0)
-        return;
+    if (seekable_fd >= 0) {
+        ssize_t count = pread(seekable_fd, line, (size_t)room, (off_t)line_start);
+        if (count < 0)
+            return -1;
+        const char *end = (const char *)memchr(line, '\n', (size_t)count);
+        if (end == nullptr && count == (ssize_t)room)
+            return -1;
+        return end != nullptr ? end - line : (long)count;
+    }
+    if (line_start < next_offset - (long long)sizeof recent)
+        return -1;
+    long length = 0;
+    for (long long at = line_start; at < next_offset; at++) {
+        char byte = recent[at % (long long)sizeof recent];
+        if (byte == '\n')
+            return length;
+        if (length == room)
+            return -1;
+        line[length++] = byte;
+    }
+    return input_ended ? length : -1;
+}
+
+// Writes the source line of `line_number` with a caret under `column`, when
+// the line is at hand and not longer than the room kept for it; otherwise
+// nothing.
+void print_source_line(long line_number, long column, long long line_start, bool input_ended)
+{
     char line[4096];
-    ssize_t count = pread(seekable_fd, line, sizeof line, (off_t)at.line_start);
-    if (count < 0)
-        return;
-    const char *end = (const char *)memchr(line, '\n', (size_t)count);
-    if (end == nullptr && count == (ssize_t)sizeof line)
-        return;
-    long length = end != nullptr ? end - line : (long)count;
-    if (length == 0 || at.column > length + 1)
+    long length = read_line(line_start, line, sizeof line, input_ended);
+    if (length <= 0 || column > length + 1)
         return;
     // Tabs stay tabs in both lines, so that the caret lines up whatever a
     // tab's width; a byte that does not print shows as '?'.
-    fprintf(stderr, "%5ld | ", at.line);
+    fprintf(stderr, "%5ld | ", line_number);
     for (long i = 0; i < length; i++) {
         unsigned char byte = (unsigned char)line[i];
         fputc(byte == '\t' || (byte >= 0x20 && byte < 0x7F) ? byte : '?', stderr);
     }
     fputs("\n      | ", stderr);
-    for (long i = 0; i < at.column - 1; i++)
+    for (long i = 0; i < column - 1; i++)
         fputc(line[i] == '\t' ? '\t' : ' ', stderr);
     fputs("^\n", stderr);
 }
 
-void print_location(const place &at)
-{
-    fprintf(stderr, "%s:%ld:%ld: ", checked_path, at.line, at.column);
-}
-
 }  // namespace
+
+void print_location(long line, long column)
+{
+    fprintf(stderr, "%s:%ld:%ld: ", checked_path, line, column);
+}
 
 bool start_explaining(const char *path, FILE *input)
 {
     const char *explain = getenv("SWITCH_CHECKER_EXPLAIN");
     const char *trace = getenv("SWITCH_CHECKER_TRACE");
+    const char *tree = getenv("SWITCH_CHECKER_TREE");
     explaining = explain != nullptr && explain[0] != '\0';
     tracing = trace != nullptr && trace[0] != '\0';
-    if (!explaining && !tracing)
+    showing_tree = tree != nullptr && tree[0] != '\0';
+    if (!explaining && !tracing && !showing_tree)
         return false;
     checked_path = path;
     next_match = last_match = {1, 1, 0};
@@ -169,6 +161,16 @@ bool tracing_asked()
     return tracing;
 }
 
+bool diagnostics_asked()
+{
+    return explaining;
+}
+
+bool tree_asked()
+{
+    return showing_tree;
+}
+
 void track_token(const char *text, int length)
 {
     last_match = next_match;
@@ -179,6 +181,7 @@ void track_token(const char *text, int length)
     explain_lloc.first_line = (int)next_match.line;
     explain_lloc.first_column = (int)next_match.column;
     for (int i = 0; i < length; i++) {
+        recent[(next_offset + i) % (long long)sizeof recent] = text[i];
         if (text[i] == '\n') {
             next_match.line++;
             next_match.column = 1;
@@ -199,64 +202,85 @@ void track_token(const char *text, int length)
         memcpy(explain_lval.text + room - 3, "...", 3);
 }
 
-void explain_syntax_error(bool at_end, bool unknown_byte, const char *token_name,
-                          const char *const expected[], int count)
+void describe_last_match(int symbol, scanned_token *token)
 {
-    if (!explaining)
-        return;
-    bool nul = at_end && last_match_is_nul();
+    token->symbol = symbol;
     // The end of the input stands after the last byte; any token where it begins.
-    const place &at = at_end && !nul ? next_match : last_match;
-    const char *note = nullptr;
+    token->nul = symbol == 0 && last_match_is_nul();
+    const place &at = symbol == 0 && !token->nul ? next_match : last_match;
+    token->line = at.line;
+    token->column = at.column;
+    token->offset = at.line_start + at.column - 1;
+    token->length = symbol == 0 && !token->nul ? 0 : last_length;
+    size_t kept = (size_t)token->length < sizeof token->text ? (size_t)token->length
+                                                             : sizeof token->text;
+    memcpy(token->text, last_text, kept);
+}
 
-    print_location(at);
-    fputs("syntax error: unexpected ", stderr);
-    if (nul) {
-        fputs("NUL byte '\\0'", stderr);
-        note = "a NUL byte ends the input: nothing after it is read";
-    } else if (at_end) {
-        fputs("end of input", stderr);
-    } else if (unknown_byte) {
-        print_byte(stderr, (unsigned char)last_text[0]);
-        note = byte_note((unsigned char)last_text[0]);
-    } else if (strcmp(token_name, "identifier") == 0) {
-        fputs("identifier \"", stderr);
-        print_last_text(stderr);
-        fputc('"', stderr);
-    } else if (strcmp(token_name, "number") == 0) {
-        fputs("number ", stderr);
-        print_last_text(stderr);
+void print_found(FILE *out, const scanned_token &token)
+{
+    const char *name = lr_symbol_name(token.symbol);
+    if (token.nul) {
+        fputs("NUL byte '\\0'", out);
+    } else if (token.symbol == 0) {
+        fputs("end of input", out);
+    } else if (token.symbol == 2) {
+        print_byte(out, (unsigned char)token.text[0]);
+    } else if (strcmp(name, "identifier") == 0 || strcmp(name, "number") == 0) {
+        // The text, cut after 40 bytes.
+        int shown = token.length < 40 ? token.length : 40;
+        fprintf(out, name[0] == 'i' ? "identifier \"%.*s%s\"" : "number %.*s%s", shown,
+                token.text, token.length > shown ? "..." : "");
     } else {
-        print_token_name(stderr, token_name);
+        print_token_name(out, name);
     }
+}
 
-    // The expected tokens, in the parser's order; the operators come last,
-    // as one item when all twelve are there.
-    const char *items[64];
-    int items_count = 0, operators_seen = 0;
-    for (int i = 0; i < count && items_count < 64; i++) {
-        if (is_operator(expected[i]))
-            operators_seen++;
-        else
-            items[items_count++] = expected[i];
-    }
-    if (operators_seen == operator_count)
-        items[items_count++] = "an operator";
-    else
-        for (int i = 0; i < count && items_count < 64; i++)
-            if (is_operator(expected[i]))
-                items[items_count++] = expected[i];
-    for (int i = 0; i < items_count; i++) {
-        fputs(i == 0 ? ", expecting " : i == items_count - 1 ? " or " : ", ", stderr);
-        print_token_name(stderr, items[i]);
+void print_symbol(FILE *out, int symbol)
+{
+    print_token_name(out, symbol == ANY_OPERATOR ? "an operator" : lr_symbol_name(symbol));
+}
+
+void explain_syntax_error(const scanned_token &found, const int expected[], int count,
+                          bool input_ended)
+{
+    print_location(found.line, found.column);
+    fputs("syntax error: unexpected ", stderr);
+    print_found(stderr, found);
+    for (int i = 0; i < count; i++) {
+        fputs(i == 0 ? ", expecting " : i == count - 1 ? " or " : ", ", stderr);
+        print_symbol(stderr, expected[i]);
     }
     fputc('\n', stderr);
+    print_source_line(found.line, found.column, found.offset - found.column + 1, input_ended);
+}
 
-    print_source_line(at);
-    if (note != nullptr) {
-        print_location(at);
-        fprintf(stderr, "note: %s\n", note);
-    }
+void print_note(long line, long column, const char *text)
+{
+    print_location(line, column);
+    fprintf(stderr, "note: %s\n", text);
+}
+
+const char *byte_note(unsigned char byte, bool case_label)
+{
+    if (byte == '\r')
+        return "a carriage return, as from CRLF line ends, is not whitespace here; "
+               "convert the file first (tr -d '\\r')";
+    if (byte >= 0x80)
+        return "bytes from 0x80 up (UTF-8 text among them) belong to no token";
+    if (byte == '_')
+        return "names are letters and digits only; the underscore is not a letter";
+    if ((byte == '\'' || byte == '"') && case_label)
+        return "there are no character or string literals: a case label is a number";
+    if (byte == '\'' || byte == '"')
+        return "there are no character or string literals: a statement is made of "
+               "identifiers, numbers and operators";
+    return nullptr;
+}
+
+void explain_count(int errors)
+{
+    fprintf(stderr, "%s: %d error%s\n", checked_path, errors, errors == 1 ? "" : "s");
 }
 
 void explain_other_error(const char *message)
@@ -264,12 +288,12 @@ void explain_other_error(const char *message)
     if (!explaining)
         return;
     bool exhausted = strcmp(message, "memory exhausted") == 0;
-    print_location(last_match);
+    print_location(last_match.line, last_match.column);
     fprintf(stderr, "%s%s\n", message,
             exhausted ? ": the parser's stack is full at its 10000 entries" : "");
-    print_source_line(last_match);
+    print_source_line(last_match.line, last_match.column, last_match.line_start, false);
     if (exhausted) {
-        print_location(last_match);
+        print_location(last_match.line, last_match.column);
         fputs("note: each assignment head (an identifier and '=') still open holds two "
               "entries until its right side ends, so one statement of about 5000 heads "
               "fills the stack\n", stderr);

@@ -5,9 +5,12 @@
 // environment (set and not empty):
 //   SWITCH_CHECKER_EXPLAIN  a rejection also gets a diagnostic on standard
 //                           error: file:line:column, the token found and the
-//                           tokens expected, and the line with a caret
+//                           tokens expected, the line with a caret, every
+//                           least-cost repair and notes; then every further
+//                           error of the statement, and their count
 //   SWITCH_CHECKER_TRACE    the parser's trace on standard error
-// Either one runs the explaining parser and scanner, generated from the same
+//   SWITCH_CHECKER_TREE     the parse tree on standard error
+// Any one runs the explaining parser and scanner, generated from the same
 // grammar and rule file with locations and a trace (see CMakeLists.txt), in
 // place of the plain ones. Standard output and the exit status are the same.
 
@@ -23,6 +26,8 @@ struct token_text {
 // file being checked for the diagnostics.
 bool start_explaining(const char *path, FILE *input);
 bool tracing_asked();
+bool diagnostics_asked();
+bool tree_asked();
 
 // Checks `input` with the explaining parser (sc_file.y), the trace on or off.
 int explaining_parse(FILE *input, bool trace);
@@ -31,15 +36,52 @@ int explaining_parse(FILE *input, bool trace);
 // where the match stands (the parser's location of the token) and its text.
 void track_token(const char *text, int length);
 
-// The parser found `token_name` (bison's name of the lookahead) where only
-// the `count` tokens named in `expected` may stand. `at_end`: the lookahead
-// is the end of the input (or a NUL byte); `unknown_byte`: a byte that no
-// token of the grammar is made of.
-void explain_syntax_error(bool at_end, bool unknown_byte, const char *token_name,
-                          const char *const expected[], int count);
+// A token as the explaining scanner read it: its symbol (lr_tables.h), where
+// it begins, and the start of its text. The end of the input stands after
+// the last byte, unless a NUL byte ended it.
+struct scanned_token {
+    int symbol;
+    bool nul;
+    long line;
+    long column;
+    long long offset;
+    int length;
+    char text[44];
+};
+
+// Fills `token` from the scanner's last match; `symbol` is what it returned.
+void describe_last_match(int symbol, scanned_token *token);
+
+// The symbol that stands for all the binary operators in a list.
+const int ANY_OPERATOR = -1;
+
+// Writes a token found in the input the way the diagnostic names it
+// (identifier "speed", number 12, "case", ';', '\r', end of input).
+void print_found(FILE *out, const scanned_token &token);
+// Writes a symbol the way a list of expected tokens names it (identifier,
+// "break", ';', an operator).
+void print_symbol(FILE *out, int symbol);
+
+// "FILE:LINE:COLUMN: " on standard error.
+void print_location(long line, long column);
+
+// The diagnostic's first line, for `found` where only `expected` (symbols,
+// ANY_OPERATOR among them) may stand, and the source line with a caret.
+void explain_syntax_error(const scanned_token &found, const int expected[], int count,
+                          bool input_ended);
+
+// A note at `line`:`column`.
+void print_note(long line, long column, const char *text);
+
+// A few words on a byte that people put in by mistake, or none; a quote is
+// explained for a case label or for a statement.
+const char *byte_note(unsigned char byte, bool case_label);
 
 // Any other rejection: "memory exhausted".
 void explain_other_error(const char *message);
+
+// The last line: how many errors the run found.
+void explain_count(int errors);
 
 // How the trace shows an identifier's or a number's value.
 void print_token_text(FILE *out, const struct token_text *value);
