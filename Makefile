@@ -3,22 +3,40 @@
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
+# PRESET=ci builds it with every warning as an error (CI does); the default,
+# release, is the build for users and packagers.
 
-.PHONY: all deps build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
+        playground test-playground
 
-# Build and test jobs: one per core, never unbounded.
+# Build and test jobs: one per core, never unbounded. Every target takes it
+# (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PRESET ?= release
 
 all: build
 
+# flex and bison, which every build needs; with --tests also GoogleTest,
+# which only the test suite needs.
 deps:
 	@tools/install-deps
 
-build: deps
-	cmake --preset release
-	cmake --build --preset release -j$(JOBS)
+deps-tests:
+	@tools/install-deps --tests
 
-demo: build
+# The release build in build/ with its test suite.
+build: deps-tests
+	cmake --preset $(PRESET) -DBUILD_TESTING=ON
+	cmake --build --preset $(PRESET) -j$(JOBS)
+
+# The release build in build/ for what needs only the programs: a first
+# configure leaves the test suite out (no GoogleTest needed); a build/
+# configured with it keeps it.
+programs: deps
+	cmake --preset $(PRESET) $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	cmake --build --preset $(PRESET) -j$(JOBS)
+
+demo: programs
 	@echo '== ddl_lexer, reading samples/test.txt'
 	@cd samples && ../build/bin/ddl_lexer
 	@echo '== switch_checker, on an accepted and a rejected sample'
@@ -30,42 +48,51 @@ demo: build
 	@build/bin/const_fold
 
 test: build
-	ctest --preset release -j$(JOBS)
+	ctest --preset $(PRESET) -j$(JOBS)
 
 bench: deps
 	@tools/install-deps --bench
-	bench/run
+	JOBS=$(JOBS) bench/run
 
-debug: deps
+debug: deps-tests
 	cmake --preset debug
 	cmake --build --preset debug -j$(JOBS)
 	ctest --preset debug -j$(JOBS)
 
 # The whole suite again, built by clang with ASan and UBSan (recovery off).
 test-asan:
-	@tools/install-deps --sanitizers
+	@tools/install-deps --tests --sanitizers
 	cmake --preset asan
 	cmake --build --preset asan -j$(JOBS)
 	ctest --preset asan -j$(JOBS)
 
+# The whole suite again, built with nothing declared beyond POSIX.1-2008
+# and every wait for input made by select(), as macOS makes it for
+# terminals: the build that other POSIX systems get, in build-posix/.
+.PHONY: test-posix
+test-posix: deps-tests
+	cmake --preset posix
+	cmake --build --preset posix -j$(JOBS)
+	ctest --preset posix -j$(JOBS)
+
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
-check-install: build
+check-install: programs
 	@tools/install-deps --man
 	tools/check-install
 
 # The programs alone, as a machine without GoogleTest or Python builds
 # them: BUILD_TESTING off, in build-minimal/, installed and checked.
 check-minimal:
-	tools/check-minimal
+	JOBS=$(JOBS) tools/check-minimal
 
 # The Debian package of the release build, in build/packages/, checked by
 # tools/check-package: its contents, its fields, and every program run from
 # the unpacked package.
-package: build
+package: programs
 	@tools/install-deps --package --man
 	rm -rf build/packages
-	cmake --build --preset release --target package
+	cmake --build --preset $(PRESET) -j$(JOBS) --target package
 	tools/check-package
 
 # Checks the package that `make package` made, without making it again.
@@ -73,10 +100,23 @@ check-package:
 	@tools/install-deps --package --man
 	tools/check-package
 
+# The browser playground in build/playground/: the programs built by
+# emscripten in build-playground/, and the page around them.
+# Debian's emcc finds its node modules through NODE_PATH.
+playground: deps
+	@tools/install-deps --playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
+
+# The playground's tests in headless chromium, against the native programs.
+test-playground: programs playground
+	@tools/install-deps --playground --browser
+	ctest --preset playground -j$(JOBS)
+
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
 fuzz:
-	fuzz/run $(FUZZ_SECONDS)
+	JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-minimal bench/out
+	rm -rf build build-debug build-posix build-asan build-fuzz build-minimal build-playground bench/out

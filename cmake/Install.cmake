@@ -17,3 +17,10 @@ function(install_program name)
   add_custom_target(${name}_manual_page ALL DEPENDS ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
+
+# cmake --build BUILD --target uninstall: removes what the last install from
+# BUILD put in place (cmake/Uninstall.cmake).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DCMAKE_BINARY_DIR=${CMAKE_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
+  COMMENT "Removing the files listed in install_manifest.txt"
+  VERBATIM)

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "escape.h"
 #include "explain/sc_file.tab.hpp"
 #include "lr_tables.h"
+#include "platform.h"
 
 namespace {
 
@@ -41,35 +41,32 @@ int last_length;
 char recent[1 << 16];
 
 // Writes `byte` as a character token: 'x', or an escape for a byte that
-// does not print.
+// does not print (escape.h).
 void print_byte(FILE *out, unsigned char byte)
 {
-    switch (byte) {
-    case '\r': fputs("'\\r'", out); return;
-    case '\f': fputs("'\\f'", out); return;
-    case '\v': fputs("'\\v'", out); return;
-    case '\\': fputs("'\\\\'", out); return;
-    case '\'': fputs("'\\''", out); return;
-    }
-    if (byte >= 0x20 && byte < 0x7F)
-        fprintf(out, "'%c'", byte);
-    else
-        fprintf(out, "'\\x%02X'", byte);
+    fputc('\'', out);
+    print_escaped_byte(out, byte, '\'');
+    fputc('\'', out);
 }
 
-// Writes a token as the parser names it, the way a person reads it: a
-// keyword or a two-character operator in double quotes ("case", "<="), a
-// character token in single quotes as the parser has it ('('), and the
-// rest (identifier, number, end of input, an operator) in words.
-void print_token_name(FILE *out, const char *name)
+// Writes a token of the grammar the way a person reads it: the end of the
+// input in words, identifier and number as the grammar calls them, a
+// character token as bison names it, in single quotes ('('), and any other
+// name of the grammar in double quotes ("case", "<=").
+void print_token_name(FILE *out, const grammar_token &token)
 {
-    if (strcmp(name, "end of file") == 0)
+    if (token.role == END_OF_INPUT)
         fputs("end of input", out);
-    else if (name[0] == '\'' || strcmp(name, "identifier") == 0 || strcmp(name, "number") == 0
-             || strcmp(name, "an operator") == 0)
-        fputs(name, out);
+    else if (token.role == IDENTIFIER_TOKEN || token.role == NUMBER_TOKEN || token.name[0] == '\'')
+        fputs(token.name, out);
     else
-        fprintf(out, "\"%s\"", name);
+        fprintf(out, "\"%s\"", token.name);
+}
+
+// Writes what comes before item `index` of a list of `items` expected tokens.
+void print_item_start(int index, int items)
+{
+    fputs(index == 0 ? ", expecting " : index == items - 1 ? " or " : ", ", stderr);
 }
 
 bool last_match_is_nul()
@@ -84,11 +81,11 @@ bool last_match_is_nul()
 long read_line(long long line_start, char *line, long room, bool input_ended)
 {
     if (seekable_fd >= 0) {
-        ssize_t count = pread(seekable_fd, line, (size_t)room, (off_t)line_start);
+        long count = platform_read_at(seekable_fd, line, (size_t)room, line_start);
         if (count < 0)
             return -1;
         const char *end = (const char *)memchr(line, '\n', (size_t)count);
-        if (end == nullptr && count == (ssize_t)room)
+        if (end == nullptr && count == room)
             return -1;
         return end != nullptr ? end - line : (long)count;
     }
@@ -150,8 +147,7 @@ bool start_explaining(const char *path, FILE *input)
     next_offset = 0;
     last_length = 0;
     seekable_fd = -1;
-    struct stat info;
-    if (fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode))
+    if (platform_is_regular_file(fileno(input)))
         seekable_fd = fileno(input);
     return true;
 }
@@ -219,26 +215,28 @@ void describe_last_match(int symbol, scanned_token *token)
 
 void print_found(FILE *out, const scanned_token &token)
 {
-    const char *name = lr_symbol_name(token.symbol);
-    if (token.nul) {
+    grammar_token found = lr_token(token.symbol);
+    // An identifier's or a number's text, cut after 40 bytes.
+    int shown = token.length < 40 ? token.length : 40;
+    const char *cut = token.length > shown ? "..." : "";
+    if (token.nul)
         fputs("NUL byte '\\0'", out);
-    } else if (token.symbol == 0) {
-        fputs("end of input", out);
-    } else if (token.symbol == 2) {
+    else if (found.role == UNKNOWN_BYTE)
         print_byte(out, (unsigned char)token.text[0]);
-    } else if (strcmp(name, "identifier") == 0 || strcmp(name, "number") == 0) {
-        // The text, cut after 40 bytes.
-        int shown = token.length < 40 ? token.length : 40;
-        fprintf(out, name[0] == 'i' ? "identifier \"%.*s%s\"" : "number %.*s%s", shown,
-                token.text, token.length > shown ? "..." : "");
-    } else {
-        print_token_name(out, name);
-    }
+    else if (found.role == IDENTIFIER_TOKEN)
+        fprintf(out, "%s \"%.*s%s\"", found.name, shown, token.text, cut);
+    else if (found.role == NUMBER_TOKEN)
+        fprintf(out, "%s %.*s%s", found.name, shown, token.text, cut);
+    else
+        print_token_name(out, found);
 }
 
 void print_symbol(FILE *out, int symbol)
 {
-    print_token_name(out, symbol == ANY_OPERATOR ? "an operator" : lr_symbol_name(symbol));
+    if (symbol == ANY_OPERATOR)
+        fputs("an operator", out);
+    else
+        print_token_name(out, lr_token(symbol));
 }
 
 void explain_syntax_error(const scanned_token &found, const int expected[], int count,
@@ -248,7 +246,7 @@ void explain_syntax_error(const scanned_token &found, const int expected[], int 
     fputs("syntax error: unexpected ", stderr);
     print_found(stderr, found);
     for (int i = 0; i < count; i++) {
-        fputs(i == 0 ? ", expecting " : i == count - 1 ? " or " : ", ", stderr);
+        print_item_start(i, count);
         print_symbol(stderr, expected[i]);
     }
     fputc('\n', stderr);
@@ -283,21 +281,19 @@ void explain_count(int errors)
     fprintf(stderr, "%s: %d error%s\n", checked_path, errors, errors == 1 ? "" : "s");
 }
 
-void explain_other_error(const char *message)
+void explain_stack_full(const char *message, int stack_entries)
 {
     if (!explaining)
         return;
-    bool exhausted = strcmp(message, "memory exhausted") == 0;
     print_location(last_match.line, last_match.column);
-    fprintf(stderr, "%s%s\n", message,
-            exhausted ? ": the parser's stack is full at its 10000 entries" : "");
+    fprintf(stderr, "%s: the parser's stack is full at its %d entries\n", message, stack_entries);
     print_source_line(last_match.line, last_match.column, last_match.line_start, false);
-    if (exhausted) {
-        print_location(last_match.line, last_match.column);
-        fputs("note: each assignment head (an identifier and '=') still open holds two "
-              "entries until its right side ends, so one statement of about 5000 heads "
-              "fills the stack\n", stderr);
-    }
+    // Each open head holds two entries, so about half the stack's entries
+    // in heads fill it.
+    print_location(last_match.line, last_match.column);
+    fprintf(stderr, "note: each assignment head (an identifier and '=') still open holds two "
+                    "entries until its right side ends, so one statement of about %d heads "
+                    "fills the stack\n", stack_entries / 2);
 }
 
 void print_token_text(FILE *out, const struct token_text *value)

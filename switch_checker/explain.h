@@ -36,6 +36,23 @@ int explaining_parse(FILE *input, bool trace);
 // where the match stands (the parser's location of the token) and its text.
 void track_token(const char *text, int length);
 
+// A token of the grammar as the explaining parser hands it over (sc_file.y
+// makes it from bison's symbol kind): the grammar's name for it, and what
+// kind of token it is for a person reading the message.
+enum token_role {
+    END_OF_INPUT,     // the end of the input; the scanner also returns it for a NUL byte
+    UNKNOWN_BYTE,     // a byte that no token of the grammar is made of
+    IDENTIFIER_TOKEN, // an identifier: the message shows its text, in double quotes
+    NUMBER_TOKEN,     // a number: the message shows its text
+    NAMED_TOKEN,      // a keyword, an operator, a character token: shown by its name
+};
+
+struct grammar_token {
+    const char *name;      // bison's name: the alias of the grammar ("case", "<=",
+                           // identifier) or, for a character token, 'x' in quotes
+    token_role role;
+};
+
 // A token as the explaining scanner read it: its symbol (lr_tables.h), where
 // it begins, and the start of its text. The end of the input stands after
 // the last byte, unless a NUL byte ended it.
@@ -65,8 +82,9 @@ void print_symbol(FILE *out, int symbol);
 // "FILE:LINE:COLUMN: " on standard error.
 void print_location(long line, long column);
 
-// The diagnostic's first line, for `found` where only `expected` (symbols,
-// ANY_OPERATOR among them) may stand, and the source line with a caret.
+// The diagnostic's first line, for `found` where only the `count` symbols
+// of `expected` may stand (ANY_OPERATOR among them), and the source line
+// with a caret. `input_ended`: the scanner has read the whole input.
 void explain_syntax_error(const scanned_token &found, const int expected[], int count,
                           bool input_ended);
 
@@ -77,11 +95,12 @@ void print_note(long line, long column, const char *text);
 // explained for a case label or for a statement.
 const char *byte_note(unsigned char byte, bool case_label);
 
-// Any other rejection: "memory exhausted".
-void explain_other_error(const char *message);
-
 // The last line: how many errors the run found.
 void explain_count(int errors);
+
+// The parser's stack, of `stack_entries` entries, is full; `message` is the
+// parser's own word for it, as the verdict gives it.
+void explain_stack_full(const char *message, int stack_entries);
 
 // How the trace shows an identifier's or a number's value.
 void print_token_text(FILE *out, const struct token_text *value);

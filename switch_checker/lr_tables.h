@@ -15,10 +15,15 @@
 // nonterminals. A rule is bison's internal number: the state report and
 // the trace call it one less.
 
+#include "explain.h"
+
 int lr_state_count();
 int lr_terminal_count();
 int lr_symbol_count();
 const char *lr_symbol_name(int symbol);
+
+// How the diagnostics name the token of `symbol`.
+grammar_token lr_token(int symbol);
 
 // The symbol of the token code the scanner returns.
 int lr_translate(int token_code);

@@ -4,8 +4,8 @@
  * "Input accepted." or "Input rejected: <reason>". */
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include "explain.h"
+#include "platform.h"
 #include "stdout_check.h"
 
 /* The parser's values are plain ints that carry nothing (the explaining
@@ -47,6 +47,7 @@
 extern FILE *explain_in;
 /* The parser takes its tokens through repair.h, which keeps the last few
  * for the diagnostics and reads on past an error. */
+#include "lr_tables.h"
 #include "repair.h"
 #undef yylex
 #define yylex read_token
@@ -154,20 +155,53 @@ expression
 
 %%
 
+/* The verdict on a rejected file, with the parser's reason. It is written
+ * at once: if it cannot be, the program ends there (stdout_check.h),
+ * before any diagnostic. */
+static void print_rejection(const char *reason)
+{
+    printf("Input rejected: %s\n", reason);
+    fflush(stdout);
+    check_stdout_now();
+}
+
+/* A rejection that the parser reports itself: its stack is full (both
+ * parsers), or a syntax error (the plain parser). */
+void yyerror(const char *message)
+{
+    print_rejection(message);
+#ifdef EXPLAINING_BUILD
+    /* With its own syntax error reports (yyreport_syntax_error), the
+     * explaining parser calls yyerror only when its stack is full. */
+    explain_stack_full(message, YYMAXDEPTH);
+#endif
+}
+
 #ifdef EXPLAINING_BUILD
 
+/* A token of the grammar, by its symbol kind, as the diagnostics name it. */
+grammar_token lr_token(int symbol)
+{
+    yysymbol_kind_t kind = (yysymbol_kind_t)symbol;
+    grammar_token token = {yysymbol_name(kind), NAMED_TOKEN};
+    if (kind == YYSYMBOL_YYEOF)
+        token.role = END_OF_INPUT;
+    else if (kind == YYSYMBOL_YYUNDEF)
+        token.role = UNKNOWN_BYTE;
+    else if (kind == YYSYMBOL_IDENTIFIER)
+        token.role = IDENTIFIER_TOKEN;
+    else if (kind == YYSYMBOL_NUMBER)
+        token.role = NUMBER_TOKEN;
+    return token;
+}
+
 /* A syntax error in the explaining parser: the verdict, as the plain parser
- * gives it, and the diagnostic when it was asked for. The expected tokens
- * come from the parser's look-ahead correction, so each would really let
- * the parse go on. */
-/* A syntax error in the explaining parser: the verdict, as the plain parser
- * gives it, at once and flushed, since explaining reads on. Then the parser's
- * stack is handed over (repair.h): its states run from the top down to
- * state 0, which only the bottom entry holds. */
+ * gives it, at once, since explaining reads on. Then the parser's stack is
+ * handed over (repair.h): its states run from the top down to state 0,
+ * which only the bottom entry holds. */
 static int yyreport_syntax_error(const yypcontext_t *context)
 {
-    printf("Input rejected: syntax error\n");
-    fflush(stdout);
+    print_rejection(YY_("syntax error"));
     const yy_state_t *top = context->yyssp;
     const yy_state_t *bottom = top;
     while (*bottom != 0)
@@ -181,12 +215,6 @@ static int yyreport_syntax_error(const yypcontext_t *context)
      * error and the ones after it alike. */
     (void)yypcontext_expected_tokens;
     return 0;
-}
-
-void yyerror(const char *message)
-{
-    printf("Input rejected: %s\n", message);
-    explain_other_error(message);
 }
 
 int explaining_parse(FILE *input, bool trace)
@@ -248,11 +276,6 @@ int lr_goto(int state, int nonterminal)
 
 #else
 
-void yyerror(const char *message)
-{
-    printf("Input rejected: %s\n", message);
-}
-
 int main(int argc, char *argv[])
 {
     check_stdout_at_exit("switch_checker");
@@ -273,8 +296,7 @@ int main(int argc, char *argv[])
         fclose(input);
         return 0;
     }
-    struct stat file_info;
-    reading_stream = fstat(fileno(input), &file_info) != 0 || !S_ISREG(file_info.st_mode);
+    reading_stream = !platform_is_regular_file(fileno(input));
     if (reading_stream)
         stream_in = input;
     else

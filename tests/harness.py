@@ -4,7 +4,9 @@ and checks standard output bytes, standard error and exit status together.
 Texts in the case tables are Python str; they are turned into bytes with
 Latin-1, so "\\x80" stands for the single byte 0x80 and "\\x00" for NUL.
 """
+import contextlib
 import os
+import pty
 import subprocess
 import tempfile
 import unittest
@@ -27,6 +29,32 @@ def closed_stdout_error(name):
     return ("%s: write error: Bad file descriptor\n" % name).encode()
 
 
+# Standard outputs on which every write fails while the program runs:
+# (case, how it is made, the reason the program must give).
+LOST_STDOUT = [
+    ("a full device", "full", "No space left on device"),
+    ("a pipe whose reader has gone, SIGPIPE ignored", "pipe", "Broken pipe"),
+    ("a terminal whose other side has closed", "terminal", "Input/output error"),
+]
+
+
+@contextlib.contextmanager
+def lost_stdout(how):
+    """A descriptor for standard output, made as LOST_STDOUT says."""
+    if how == "full":
+        fd = os.open("/dev/full", os.O_WRONLY)
+    elif how == "pipe":
+        reader, fd = os.pipe()
+        os.close(reader)
+    else:
+        other_side, fd = pty.openpty()
+        os.close(other_side)
+    try:
+        yield fd
+    finally:
+        os.close(fd)
+
+
 def raw(text):
     """The bytes of a table text (Latin-1: one character, one byte)."""
     return text if isinstance(text, bytes) else text.encode("latin-1")
@@ -44,7 +72,7 @@ class Result(NamedTuple):
 
 
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None):
+        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
@@ -52,6 +80,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                  a symlink)
     stdout_path: send standard output to this path (such as /dev/full)
                  instead of capturing it
+    stdout_fd:   or to this open descriptor, with SIGPIPE ignored (see
+                 lost_stdout)
     argv0:       the program name the program is started under
     wrapper:     command words to start the program under (such as valgrind)
     stdin_path:  take standard input from this path, relative to the folder
@@ -68,7 +98,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         if setup:
             setup(folder)
         exe = program(name)
-        out = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
+        out = (open(stdout_path, "wb") if stdout_path
+               else stdout_fd if stdout_fd is not None else subprocess.PIPE)
         if stdin_path is not None:
             source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
             feed = {"stdin": source}
@@ -81,7 +112,10 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                                   cwd=folder, stdout=out, stderr=subprocess.PIPE,
                                   env={name: value for name, value in {**os.environ, **(env or {})}.items()
                                        if value is not None},
-                                  timeout=timeout, **feed)
+                                  timeout=timeout,
+                                  # Python ignores SIGPIPE; left as it is, the child does too.
+                                  restore_signals=stdout_fd is None,
+                                  **feed)
         finally:
             if stdout_path:
                 out.close()

@@ -4,6 +4,7 @@ trace of SWITCH_CHECKER_TRACE. Standard output and the status never change,
 and without the variables standard error stays empty."""
 import os
 import pty
+import re
 import select
 import subprocess
 import sys
@@ -11,7 +12,8 @@ import tempfile
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, program, run  # noqa: E402
+from harness import (LOST_STDOUT, ProgramTest, lines, lost_stdout, main, program,  # noqa: E402
+                     raw, run)
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -293,9 +295,33 @@ MANY_MISTAKES = "switch (x) {\n" + "  case 1 a = 1;\n" * 25 + "}\n"
 
 ACCEPTED_FILE = "switch (x) { case 1: a = b; }"
 
+# (case, what a writer puts into a pipe and holds open, diagnostic): the
+# input ends at a NUL, so nothing more is read.
+PIPED = [
+    ("a NUL as the last byte written", "switch (a) { case 1: x = 1 \x00",
+     "in.txt:1:28: syntax error: unexpected NUL byte '\\0', expecting ';' or an operator\n"
+     "    1 | switch (a) { case 1: x = 1 ?\n"
+     "      |                            ^\n"
+     "in.txt:1:27: help: insert ';' and '}'\n"
+     "in.txt:1:28: note: a NUL byte ends the input: nothing after it is read\n"
+     "in.txt: 1 error\n"),
+]
+
+# (case, file, verdict, tokens the trace shows: the grammar's name, the place
+# as line.column, the text of an identifier or a number)
+TRACED = [
+    ("accepted", ACCEPTED_FILE, lines("Input accepted."),
+     [("switch", "1.1", ""), ("'('", "1.8", ""), ("identifier", "1.9", "x"), ("case", "1.14", ""),
+      ("number", "1.19", "1"), ("identifier", "1.22", "a"), ("'='", "1.24", ""),
+      ("identifier", "1.26", "b"), ("';'", "1.27", ""), ("'}'", "1.29", "")]),
+    ("rejected at '+'", "switch (x) {\n  case 1: + b; }", REJECTED,
+     [("switch", "1.1", ""), ("'{'", "1.12", ""), ("case", "2.3", ""), ("number", "2.8", "1"),
+      ("'+'", "2.11", "")]),
+]
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
 SEEDS = ([contents for _, contents, _, _ in CASES] + [contents for _, contents, _ in TEACHING]
-         + [ACCEPTED_FILE])
+         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED])
 
 
 class Explain(ProgramTest):
@@ -327,6 +353,15 @@ class Explain(ProgramTest):
                 with self.subTest(name, env=env):
                     self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                        env=env), stdout, "", 0)
+
+    def test_lost_verdict_ends_the_run(self):
+        # The verdict cannot be written: the program ends there, before
+        # explaining it.
+        for name, how, reason in LOST_STDOUT:
+            with self.subTest(name), lost_stdout(how) as fd:
+                self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": "switch (x) {}"},
+                                   env=EXPLAIN, stdout_fd=fd),
+                               b"", "switch_checker: write error: %s\n" % reason, 2)
 
     def test_verdicts_and_stack_limit_are_the_same(self):
         # The explaining parser keeps the plain one's stack: 4994 heads fit
@@ -385,23 +420,42 @@ class Explain(ProgramTest):
                         os.close(fd)
                 self.assertEqual((stdout, stderr, process.returncode), (b"", diagnostic, 0))
 
-    def test_trace_runs_to_its_end(self):
-        # Accepted: the trace ends with the reduction whose action accepts.
-        # Rejected: the parser empties its stack and discards the lookahead.
-        for name, contents, stdout, last_lines in [
-                ("accepted", ACCEPTED_FILE, lines("Input accepted."),
-                 [b"Reducing stack by rule 1 (line", b"   $1 = nterm switch_statement (1.1-29: )"]),
-                ("rejected", "switch (x) { case 1: + b; }", REJECTED,
-                 [b"Cleanup: discarding lookahead token '+' (1.22: )", b"Stack now 0"])]:
+    def test_input_ended_by_a_nul_is_explained_at_once(self):
+        # The writer holds the pipe open, but a NUL has ended the input: the
+        # explanation must not wait for more.
+        for name, contents, stderr in PIPED:
+            with self.subTest(name):
+                def make_pipe(folder):
+                    path = os.path.join(folder, "in.txt")
+                    os.mkfifo(path)
+                    held.append(os.open(path, os.O_RDWR))
+                    os.write(held[0], raw(contents))
+                held = []
+                try:
+                    result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN,
+                                 timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.fail("the diagnostic waits for more input")
+                finally:
+                    for fd in held:
+                        os.close(fd)
+                self.assertRun(result, REJECTED, stderr, 0)
+
+    def test_trace_shows_every_token_read(self):
+        # The trace's wording is the parser generator's; what it must show is
+        # each token read, by the grammar's name, with its place as
+        # line.column and the text of an identifier or a number, up to the
+        # token that decides.
+        for name, contents, stdout, tokens in TRACED:
             with self.subTest(name):
                 result = run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TRACE)
-                self.assertRun(result, stdout, lambda err: err.startswith(b"Starting parse\n"), 0)
-                tail = result.stderr.splitlines()[-2:]
-                self.assertTrue(tail[0].startswith(last_lines[0]), tail)
-                self.assertEqual(tail[1], last_lines[1])
-                self.assertIn(b"Shifting token identifier (1.9: x)", result.stderr)
-                self.assertIn(b"Shifting token switch (1.1-6: )", result.stderr)
-
+                self.assertRun(result, stdout, lambda err: err != b"", 0)
+                trace = result.stderr.decode("latin-1").splitlines()
+                for token, place, text in tokens:
+                    shown = re.compile(r"%s.*\b%s\b.*%s" % (re.escape(token), re.escape(place),
+                                                           re.escape(text)))
+                    self.assertTrue(any(shown.search(line) for line in trace),
+                                    "no line of the trace shows %s at %s %s" % (token, place, text))
 
 if __name__ == "__main__":
     main()

@@ -110,6 +110,9 @@ PIPED = [
     ("rejected at '(' as the last byte written", "switch (x) { (", REJECTED),
     ("a 40,000-character identifier, then ; }",
      "switch (x) { case 1: " + "v" * 40000 + "; }", ACCEPTED),
+    # A NUL ends the input: the byte after it is never needed.
+    ("rejected at a NUL as the last byte written", "switch (a) { case 1: x = 1 \x00", REJECTED),
+    ("a NUL right after an identifier", "switch (a) { case 1: x = y\x00", REJECTED),
 ]
 
 
