@@ -2,6 +2,7 @@
 // token is named for a person, and the message with its source line.
 #include "explain.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -142,6 +143,12 @@ bool start_explaining(const char *path, FILE *input)
     showing_tree = tree != nullptr && tree[0] != '\0';
     if (!explaining && !tracing && !showing_tree)
         return false;
+    // A trace is written in many small pieces: buffered, they go out in
+    // blocks. The process flushes the buffer on every way out (exit, the
+    // scanner's fatal errors, a lost standard output: stdout_check.h).
+    static char trace_buffer[1 << 16];
+    if (tracing)
+        setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
     checked_path = path;
     next_match = last_match = {1, 1, 0};
     next_offset = 0;
@@ -299,4 +306,39 @@ void explain_stack_full(const char *message, int stack_entries)
 void print_token_text(FILE *out, const struct token_text *value)
 {
     fputs(value->text, out);
+}
+
+int print_trace(FILE *out, const char *format, ...)
+{
+    // The parser writes a stack line as "Stack now", then " %d" for each
+    // entry from the bottom, then "\n": the last entries seen are kept in a
+    // ring and the line is written at its end.
+    static bool in_stack;
+    static long entries;
+    static int ring[TRACE_STACK_WHOLE];
+    va_list arguments;
+    va_start(arguments, format);
+    int written = 0;
+    // An entry first: it comes once for every entry of every stack line.
+    if (in_stack && format[0] == ' ' && strcmp(format, " %d") == 0) {
+        ring[entries++ % TRACE_STACK_WHOLE] = va_arg(arguments, int);
+    } else if (strcmp(format, "Stack now") == 0) {
+        in_stack = true;
+        entries = 0;
+    } else if (in_stack && strcmp(format, "\n") == 0) {
+        in_stack = false;
+        long first = 0;
+        written = fputs("Stack now", out);
+        if (entries > TRACE_STACK_WHOLE) {
+            first = entries - TRACE_STACK_TOP;
+            written = fprintf(out, " (%ld below)", first);
+        }
+        for (long i = first; i < entries; i++)
+            written = fprintf(out, " %d", ring[i % TRACE_STACK_WHOLE]);
+        written = fputc('\n', out);
+    } else {
+        written = vfprintf(out, format, arguments);
+    }
+    va_end(arguments);
+    return written;
 }

@@ -105,4 +105,12 @@ void explain_stack_full(const char *message, int stack_entries);
 // How the trace shows an identifier's or a number's value.
 void print_token_text(FILE *out, const struct token_text *value);
 
+// The explaining parser writes its trace through this (its YYFPRINTF): as
+// fprintf, except that a line of the parser's stack ("Stack now" and the
+// state of every entry) shows at most TRACE_STACK_WHOLE entries, and of a
+// deeper stack its top TRACE_STACK_TOP entries after the count of those
+// below, so that the trace grows with the input, not with its square.
+enum { TRACE_STACK_WHOLE = 24, TRACE_STACK_TOP = 16 };
+int print_trace(FILE *out, const char *format, ...);
+
 #endif

@@ -26,6 +26,7 @@
 /* The explaining build may show the parse tree before the end. */
 #define ACCEPT_INPUT()               \
     do {                             \
+        fflush(stderr);              \
         puts("Input accepted.");     \
         explain_accepted();          \
         exit(0);                     \
@@ -33,6 +34,7 @@
 #else
 #define ACCEPT_INPUT()               \
     do {                             \
+        fflush(stderr);              \
         puts("Input accepted.");     \
         exit(0);                     \
     } while (0)
@@ -51,6 +53,8 @@ extern FILE *explain_in;
 #include "repair.h"
 #undef yylex
 #define yylex read_token
+/* Its trace shows bounded stack lines (explain.h). */
+#define YYFPRINTF print_trace
 #else
 /* Two scanners are built from switch_checker.l. yylex, with full tables,
  * serves a regular file, where every byte is already there. stream_lex
@@ -157,9 +161,12 @@ expression
 
 /* The verdict on a rejected file, with the parser's reason. It is written
  * at once: if it cannot be, the program ends there (stdout_check.h),
- * before any diagnostic. */
+ * before any diagnostic. A trace buffered on standard error goes out
+ * first, so that with both streams to one place the verdict keeps its
+ * place in the trace (also on acceptance, above). */
 static void print_rejection(const char *reason)
 {
+    fflush(stderr);
     printf("Input rejected: %s\n", reason);
     fflush(stdout);
     check_stdout_now();

@@ -6,14 +6,15 @@ import os
 import pty
 import re
 import select
+import socket
 import subprocess
 import sys
 import tempfile
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (LOST_STDOUT, ProgramTest, lines, lost_stdout, main, program,  # noqa: E402
-                     raw, run)
+from harness import (LOST_STDOUT, ProgramTest, lines, lost_stdout, main, program, raw,  # noqa: E402
+                     run)
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -319,6 +320,23 @@ TRACED = [
       ("'+'", "2.11", "")]),
 ]
 
+
+
+def heads(count):
+    """A chain of `count` assignment heads: each holds two stack entries."""
+    return "switch (x) { case 1: " + "a = " * count + "1; }"
+
+
+# (case, lines the trace must hold) for heads(8), whose stack grows to 26
+# entries: up to 24 are shown whole, and of a deeper stack its top 16
+# after the count of those below.
+STACK_LINES = [
+    ("24 entries, whole",
+     "Stack now 0 1 4 6 7 8 9 15 20 21 28 21 28 21 28 21 28 21 28 21 28 21 28 21"),
+    ("25 entries", "Stack now (9 below) 21 28 21 28 21 28 21 28 21 28 21 28 21 28 21 28"),
+    ("26 entries", "Stack now (10 below) 28 21 28 21 28 21 28 21 28 21 28 21 28 21 28 44"),
+]
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
 SEEDS = ([contents for _, contents, _, _ in CASES] + [contents for _, contents, _ in TEACHING]
          + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED])
@@ -456,6 +474,81 @@ class Explain(ProgramTest):
                                                            re.escape(text)))
                     self.assertTrue(any(shown.search(line) for line in trace),
                                     "no line of the trace shows %s at %s %s" % (token, place, text))
+
+    def test_stack_lines_are_bounded(self):
+        trace = run("switch_checker", ["in.txt"], files={"in.txt": heads(8)},
+                    env=TRACE).stderr.decode().splitlines()
+        for name, line in STACK_LINES:
+            with self.subTest(name):
+                self.assertTrue(line in trace, "no line %r in the trace" % line)
+        # So the trace grows with the input: twice the heads, twice the trace.
+        sizes = [len(run("switch_checker", ["in.txt"], files={"in.txt": heads(count)},
+                         env=TRACE).stderr) for count in (1000, 2000)]
+        self.assertLess(sizes[1], 2.2 * sizes[0], sizes)
+
+    def in_file(self, contents):
+        """The path of a new file holding `contents`."""
+        path = os.path.join(self.enterContext(tempfile.TemporaryDirectory()), "in.txt")
+        with open(path, "w") as f:
+            f.write(contents)
+        return path
+
+    def test_trace_is_written_in_blocks(self):
+        # Standard error is a socket that keeps each write apart.
+        ours, its = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        with ours:
+            with its:
+                proc = subprocess.Popen([program("switch_checker"), self.in_file(heads(100))],
+                                        stdout=subprocess.DEVNULL, stderr=its,
+                                        env={**os.environ, **TRACE})
+            writes = []
+            while True:
+                message = ours.recv(1 << 20)
+                if not message:
+                    break
+                writes.append(message)
+        proc.wait(timeout=60)
+        trace = b"".join(writes)
+        self.assertTrue(trace.startswith(b"Starting parse\n"), trace[:100])
+        self.assertLessEqual(len(writes), 2 + len(trace) // 4096, len(writes))
+
+    def test_trace_reaches_its_end_on_every_way_out(self):
+        # (case, run arguments, the trace's last lines, status); the trace is
+        # buffered, and each way out must write what it holds.
+        for name, kwargs, last_lines, status in [
+                ("accepted, standard output lost",
+                 {"files": {"in.txt": ACCEPTED_FILE}, "stdout_path": "/dev/full"},
+                 ["   $1 = nterm switch_statement (1.1-29: )",
+                  "switch_checker: write error: No space left on device"], 2),
+                ("rejected, standard output lost",
+                 {"files": {"in.txt": "switch (x) { case 1: + b; }"}, "stdout_path": "/dev/full"},
+                 ["LAC: checking lookahead '+': Err",
+                  "switch_checker: write error: No space left on device"], 2),
+                ("the file cannot be read",
+                 {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt"))},
+                 ["Reading a token", "input in flex scanner failed"], 2)]:
+            with self.subTest(name):
+                result = run("switch_checker", ["in.txt"], env=TRACE, **kwargs)
+                self.assertEqual(result.status, status)
+                trace = result.stderr.decode().splitlines()
+                self.assertEqual(trace[0], "Starting parse")
+                self.assertEqual(trace[-2:], last_lines)
+
+    def test_verdict_keeps_its_place_in_the_trace(self):
+        # Both streams to one pipe: the verdict comes where the parser gave it.
+        for name, contents, before, verdict in [
+                ("accepted", ACCEPTED_FILE, "   $1 = nterm switch_statement (1.1-29: )",
+                 "Input accepted."),
+                ("rejected", "switch (x) { case 1: + b; }", "LAC: checking lookahead '+': Err",
+                 "Input rejected: syntax error")]:
+            with self.subTest(name):
+                merged = subprocess.run([program("switch_checker"), self.in_file(contents)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        env={**os.environ, **TRACE}, timeout=60).stdout
+                output = merged.decode().splitlines()
+                at = output.index(verdict)
+                self.assertEqual(output[at - 1:at + 1] if at > 0 else output[:1], [before, verdict])
+
 
 if __name__ == "__main__":
     main()
