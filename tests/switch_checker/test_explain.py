@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, raw, run  # noqa: E402
+from harness import ProgramTest, lines, main, run  # noqa: E402
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -146,20 +146,11 @@ class Explain(ProgramTest):
         # The writer holds the pipe open: the diagnostic must not wait for more.
         for name, contents, stderr in PIPED:
             with self.subTest(name):
-                def make_pipe(folder):
-                    path = os.path.join(folder, "in.txt")
-                    os.mkfifo(path)
-                    held.append(os.open(path, os.O_RDWR))
-                    os.write(held[0], raw(contents))
-                held = []
                 try:
-                    result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN,
-                                 timeout=10)
+                    result = run("switch_checker", ["in.txt"], held_fifos={"in.txt": contents},
+                                 env=EXPLAIN, timeout=10)
                 except subprocess.TimeoutExpired:
                     self.fail("the diagnostic waits for more input")
-                finally:
-                    for fd in held:
-                        os.close(fd)
                 self.assertRun(result, REJECTED, stderr, 0)
 
     def test_trace_shows_every_token_read(self):
