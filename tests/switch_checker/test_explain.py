@@ -115,6 +115,32 @@ TRACED = [
       ("'+'", "2.11", "")]),
 ]
 
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "switch_checker",
+                      "switch_checker.1")
+
+
+def manual_trace_example():
+    """The manual page's example of SWITCH_CHECKER_TRACE: the file it makes,
+    and the lines it shows (the trace, then the verdict) in pieces, cut
+    where it leaves lines out ("...")."""
+    with open(MANUAL, encoding="utf-8") as f:
+        page = f.read()
+    block = page[page.index(".B SWITCH_CHECKER_TRACE"):]
+    block = block[block.index(".EX\n") + 4:block.index(".EE\n")]
+    for escape, text in (("\\(aq", "'"), ("\\-", "-"), ("\\&", ""), ("\\e", "\\")):
+        block = block.replace(escape, text)
+    make, command, *shown = block.splitlines()
+    contents = re.fullmatch(r"\$ printf '(.*)' > one\.txt", make).group(1).replace("\\n", "\n")
+    assert command == "$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt", command
+    pieces = [[]]
+    for line in shown:
+        if line == "...":
+            pieces.append([])
+        else:
+            pieces[-1].append(line)
+    return contents, pieces
+
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
 SEEDS = ([contents for _, contents, _, _ in CASES] + [ACCEPTED_FILE]
          + [contents for _, contents, _ in PIPED])
@@ -168,6 +194,20 @@ class Explain(ProgramTest):
                                                            re.escape(text)))
                     self.assertTrue(any(shown.search(line) for line in trace),
                                     "no line of the trace shows %s at %s %s" % (token, place, text))
+    def test_manual_shows_the_trace_as_printed(self):
+        # Each piece of the manual's example stands, line for line and in
+        # order, in what the program prints.
+        contents, pieces = manual_trace_example()
+        result = run("switch_checker", ["one.txt"], files={"one.txt": contents}, env=TRACE)
+        printed = result.stderr.decode("latin-1").splitlines() + result.stdout.decode().splitlines()
+        at = 0
+        for piece in pieces:
+            starts = [i for i in range(at, len(printed) - len(piece) + 1)
+                      if printed[i:i + len(piece)] == piece]
+            self.assertTrue(starts, "the manual's trace shows lines the program does not print,"
+                            " or not in this order:\n" + "\n".join(piece))
+            at = starts[0] + len(piece)
+
 
 if __name__ == "__main__":
     main()
