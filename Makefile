@@ -3,12 +3,16 @@
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
+# PRESET=ci builds it with every warning as an error (CI does); the default,
+# release, is the build for users and packagers.
 
-.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
+        playground test-playground
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PRESET ?= release
 
 all: build
 
@@ -22,15 +26,15 @@ deps-tests:
 
 # The release build in build/ with its test suite.
 build: deps-tests
-	cmake --preset release -DBUILD_TESTING=ON
-	cmake --build --preset release -j$(JOBS)
+	cmake --preset $(PRESET) -DBUILD_TESTING=ON
+	cmake --build --preset $(PRESET) -j$(JOBS)
 
 # The release build in build/ for what needs only the programs: a first
 # configure leaves the test suite out (no GoogleTest needed); a build/
 # configured with it keeps it.
 programs: deps
-	cmake --preset release $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF)
-	cmake --build --preset release -j$(JOBS)
+	cmake --preset $(PRESET) $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	cmake --build --preset $(PRESET) -j$(JOBS)
 
 demo: programs
 	@echo '== ddl_lexer, reading samples/test.txt'
@@ -44,7 +48,7 @@ demo: programs
 	@build/bin/const_fold
 
 test: build
-	ctest --preset release -j$(JOBS)
+	ctest --preset $(PRESET) -j$(JOBS)
 
 bench: deps
 	@tools/install-deps --bench
@@ -61,6 +65,15 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j$(JOBS)
 	ctest --preset asan -j$(JOBS)
+
+# The whole suite again, built with nothing declared beyond POSIX.1-2008
+# and every wait for input made by select(), as macOS makes it for
+# terminals: the build that other POSIX systems get, in build-posix/.
+.PHONY: test-posix
+test-posix: deps-tests
+	cmake --preset posix
+	cmake --build --preset posix -j$(JOBS)
+	ctest --preset posix -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
@@ -79,13 +92,26 @@ check-minimal:
 package: programs
 	@tools/install-deps --package --man
 	rm -rf build/packages
-	cmake --build --preset release -j$(JOBS) --target package
+	cmake --build --preset $(PRESET) -j$(JOBS) --target package
 	tools/check-package
 
 # Checks the package that `make package` made, without making it again.
 check-package:
 	@tools/install-deps --package --man
 	tools/check-package
+
+# The browser playground in build/playground/: the programs built by
+# emscripten in build-playground/, and the page around them.
+# Debian's emcc finds its node modules through NODE_PATH.
+playground: deps
+	@tools/install-deps --playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
+
+# The playground's tests in headless chromium, against the native programs.
+test-playground: programs playground
+	@tools/install-deps --playground --browser
+	ctest --preset playground -j$(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
@@ -95,7 +121,7 @@ fuzz:
 # Every build goes; of the fuzz build, the corpora that fuzz/run has grown
 # and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-asan build-minimal bench/out
+	rm -rf build build-debug build-posix build-asan build-minimal build-playground bench/out
 	if [ -d build-fuzz ]; then \
 	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
 	fi

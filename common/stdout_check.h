@@ -9,4 +9,11 @@
 // normally: a return from main, or exit() from deep inside a parser.
 void check_stdout_at_exit(const char *program);
 
+// Ends the process at once, the way the exit handler does, when a write to
+// standard output has already failed (the stream's error flag), so that a
+// program whose output is gone stops working for it. It writes nothing:
+// call it after a write, or after fflush(stdout) to have stdio's buffer
+// written now.
+void check_stdout_now();
+
 #endif

@@ -12,17 +12,44 @@
 // LEXEME_LINE("NUMBER")     NUMBER: <yytext>
 // BYTE_LINE("OTHER")        OTHER: <the byte>; a NUL prints nothing after
 //                           the blank, as "%s" of an empty text would.
+// SKIP_BLANKS()             nothing
+//
+// Each one, used in a rule's action, also explains the token on standard
+// error when explaining is on (token_explain.h), with the rule's number,
+// which flex gives an action as yy_act (rules count from 1, in the order
+// of the rule file's table).
 
 #include <cstdio>
-#include <unistd.h>
+
+#include "stdout_check.h"
+#include "token_explain.h"
+
+#define EXPLAIN_TOKEN(name)                                                    \
+    do {                                                                       \
+        if (token_explaining)                                                  \
+            explain_token(name, yy_act, yytext, (size_t)yyleng);               \
+    } while (0)
+
+#define SKIP_BLANKS()                                                          \
+    do {                                                                       \
+        if (token_explaining)                                                  \
+            explain_blanks(yytext, (size_t)yyleng);                            \
+    } while (0)
 
 #ifdef NAIVE_TOKEN_OUTPUT
 
 inline void buffer_token_output() {}
 
-#define TOKEN_LINE(name) printf(name "\n")
-#define LEXEME_LINE(name) printf(name ": %s\n", yytext)
-#define BYTE_LINE(name) printf(name ": %s\n", yytext)
+// Has the lines listed so far written now.
+inline void send_token_output()
+{
+    fflush(stdout);
+    check_stdout_now();
+}
+
+#define TOKEN_LINE(name) do { printf(name "\n"); EXPLAIN_TOKEN(name); } while (0)
+#define LEXEME_LINE(name) do { printf(name ": %s\n", yytext); EXPLAIN_TOKEN(name); } while (0)
+#define BYTE_LINE(name) LEXEME_LINE(name)
 
 #else
 
@@ -30,23 +57,41 @@ inline void buffer_token_output() {}
 #include <cstdlib>
 #include <cstring>
 
+#include "platform.h"
+
 // The lines gather in a buffer of the program's own, 64 KiB (bench/README.md
 // tells why that size), which goes to standard output with one fwrite when
 // the next line does not fit and when the program exits. Standard output is
-// unbuffered then, so each fwrite is one write of the whole block, and stdio
-// still records any failure for the exit-time check (stdout_check.h). On a
+// unbuffered then, so each fwrite is one write of the whole block. On a
 // terminal the buffer is not used: each piece goes to stdio at once, whose
-// line buffering shows every line as it comes.
+// line buffering shows every line as it comes. Either way the first write
+// that fails ends the program there (stdout_check.h): a listing whose
+// output is gone is not scanned on.
 static char token_buffer[1 << 16];
 static char *token_end = token_buffer;       // where the next byte goes
 static char *token_room_end = token_buffer;  // the end of the buffer's room: none until
                                              // buffer_token_output, none on a terminal
 
+// Hands `length` bytes to stdio.
+inline void put_token_output(const char *bytes, size_t length)
+{
+    fwrite(bytes, 1, length, stdout);
+    check_stdout_now();
+}
+
 inline void flush_token_output()
 {
     if (token_end > token_buffer)
-        fwrite(token_buffer, 1, (size_t)(token_end - token_buffer), stdout);
+        put_token_output(token_buffer, (size_t)(token_end - token_buffer));
     token_end = token_buffer;
+}
+
+// Has the lines listed so far written now.
+inline void send_token_output()
+{
+    flush_token_output();
+    fflush(stdout);
+    check_stdout_now();
 }
 
 // Call it in main after check_stdout_at_exit and before any output: the
@@ -54,7 +99,7 @@ inline void flush_token_output()
 // before stdout's check.
 inline void buffer_token_output()
 {
-    if (isatty(STDOUT_FILENO))
+    if (platform_is_terminal(fileno(stdout)))
         return;
     setvbuf(stdout, nullptr, _IONBF, 0);
     token_room_end = token_buffer + sizeof token_buffer;
@@ -71,7 +116,7 @@ inline void write_bytes(const char *bytes, size_t length)
     }
     flush_token_output();
     if (token_room_end == token_buffer || length > sizeof token_buffer) {
-        fwrite(bytes, 1, length, stdout);
+        put_token_output(bytes, length);
         return;
     }
     memcpy(token_end, bytes, length);
@@ -96,11 +141,21 @@ inline void write_lexeme_line(const char *prefix, size_t prefix_length,
     write_bytes("\n", 1);
 }
 
-#define TOKEN_LINE(name) write_bytes(name "\n", sizeof(name))
-#define LEXEME_LINE(name) \
-    write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, (size_t)yyleng)
-#define BYTE_LINE(name) \
-    write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, yytext[0] != '\0')
+#define TOKEN_LINE(name)                                                       \
+    do {                                                                       \
+        write_bytes(name "\n", sizeof(name));                                  \
+        EXPLAIN_TOKEN(name);                                                   \
+    } while (0)
+#define LEXEME_LINE(name)                                                      \
+    do {                                                                       \
+        write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, (size_t)yyleng); \
+        EXPLAIN_TOKEN(name);                                                   \
+    } while (0)
+#define BYTE_LINE(name)                                                        \
+    do {                                                                       \
+        write_lexeme_line(name ": ", sizeof(name ": ") - 1, yytext, yytext[0] != '\0'); \
+        EXPLAIN_TOKEN(name);                                                   \
+    } while (0)
 
 #endif
 

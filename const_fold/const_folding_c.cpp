@@ -15,9 +15,12 @@ static const long long HIGHEST_RESULT = 999999999;
 
 void printQuadruples(const Quadruple *table, int count)
 {
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < count; i++) {
         printf("%s %s %s %s\n", table[i].op, table[i].operand1, table[i].operand2,
                table[i].result);
+        // On a terminal each line is a write: the first that fails ends the program.
+        check_stdout_now();
+    }
 }
 
 static int isDigit(unsigned char c)
@@ -101,9 +104,11 @@ int main(int, char **)
     int count = 5;
 
     printf("Before Constant Folding:\n");
+    check_stdout_now();
     printQuadruples(table, count);
     applyConstantFolding(table, count);
     printf("\nAfter Constant Folding:\n");
+    check_stdout_now();
     printQuadruples(table, count);
     return 0;
 }

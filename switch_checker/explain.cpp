@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "escape.h"
 #include "explain/sc_file.tab.hpp"
+#include "platform.h"
 
 namespace {
 
@@ -34,20 +34,12 @@ char last_text[48];
 int last_length;
 
 // Writes `byte` as a character token: 'x', or an escape for a byte that
-// does not print.
+// does not print (escape.h).
 void print_byte(FILE *out, unsigned char byte)
 {
-    switch (byte) {
-    case '\r': fputs("'\\r'", out); return;
-    case '\f': fputs("'\\f'", out); return;
-    case '\v': fputs("'\\v'", out); return;
-    case '\\': fputs("'\\\\'", out); return;
-    case '\'': fputs("'\\''", out); return;
-    }
-    if (byte >= 0x20 && byte < 0x7F)
-        fprintf(out, "'%c'", byte);
-    else
-        fprintf(out, "'\\x%02X'", byte);
+    fputc('\'', out);
+    print_escaped_byte(out, byte, '\'');
+    fputc('\'', out);
 }
 
 // Writes the last match's text, cut after 40 bytes.
@@ -107,11 +99,11 @@ void print_source_line(const place &at)
     if (seekable_fd < 0)
         return;
     char line[4096];
-    ssize_t count = pread(seekable_fd, line, sizeof line, (off_t)at.line_start);
+    long count = platform_read_at(seekable_fd, line, sizeof line, at.line_start);
     if (count < 0)
         return;
     const char *end = (const char *)memchr(line, '\n', (size_t)count);
-    if (end == nullptr && count == (ssize_t)sizeof line)
+    if (end == nullptr && count == (long)sizeof line)
         return;
     long length = end != nullptr ? end - line : (long)count;
     if (length == 0 || at.column > length + 1)
@@ -149,8 +141,7 @@ bool start_explaining(const char *path, FILE *input)
     next_offset = 0;
     last_length = 0;
     seekable_fd = -1;
-    struct stat info;
-    if (fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode))
+    if (platform_is_regular_file(fileno(input)))
         seekable_fd = fileno(input);
     return true;
 }

@@ -4,8 +4,8 @@
  * "Input accepted." or "Input rejected: <reason>". */
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include "explain.h"
+#include "platform.h"
 #include "stdout_check.h"
 
 /* The parser's values are plain ints that carry nothing (the explaining
@@ -142,10 +142,14 @@ expression
 
 %%
 
-/* The verdict on a rejected file, with the parser's reason. */
+/* The verdict on a rejected file, with the parser's reason. It is written
+ * at once: if it cannot be, the program ends there (stdout_check.h),
+ * before any diagnostic. */
 static void print_rejection(const char *reason)
 {
     printf("Input rejected: %s\n", reason);
+    fflush(stdout);
+    check_stdout_now();
 }
 
 /* A rejection that the parser reports itself: its stack is full (both
@@ -239,8 +243,7 @@ int main(int argc, char *argv[])
         fclose(input);
         return 0;
     }
-    struct stat file_info;
-    reading_stream = fstat(fileno(input), &file_info) != 0 || !S_ISREG(file_info.st_mode);
+    reading_stream = !platform_is_regular_file(fileno(input));
     if (reading_stream)
         stream_in = input;
     else

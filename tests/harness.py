@@ -4,7 +4,9 @@ and checks standard output bytes, standard error and exit status together.
 Texts in the case tables are Python str; they are turned into bytes with
 Latin-1, so "\\x80" stands for the single byte 0x80 and "\\x00" for NUL.
 """
+import contextlib
 import os
+import pty
 import subprocess
 import tempfile
 import threading
@@ -27,6 +29,32 @@ CLOSED_STDOUT = ("sh", "-c", 'exec "$0" "$@" >&-')
 
 def closed_stdout_error(name):
     return ("%s: write error: Bad file descriptor\n" % name).encode()
+
+
+# Standard outputs on which every write fails while the program runs:
+# (case, how it is made, the reason the program must give).
+LOST_STDOUT = [
+    ("a full device", "full", "No space left on device"),
+    ("a pipe whose reader has gone, SIGPIPE ignored", "pipe", "Broken pipe"),
+    ("a terminal whose other side has closed", "terminal", "Input/output error"),
+]
+
+
+@contextlib.contextmanager
+def lost_stdout(how):
+    """A descriptor for standard output, made as LOST_STDOUT says."""
+    if how == "full":
+        fd = os.open("/dev/full", os.O_WRONLY)
+    elif how == "pipe":
+        reader, fd = os.pipe()
+        os.close(reader)
+    else:
+        other_side, fd = pty.openpty()
+        os.close(other_side)
+    try:
+        yield fd
+    finally:
+        os.close(fd)
 
 
 def raw(text):
@@ -89,7 +117,7 @@ def stop_writer(path, thread):
 
 
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None,
+        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None,
         fifos=None, fifo_piece=1 << 20, held_fifos=None):
     """Run program `name` in a new temporary folder.
 
@@ -103,6 +131,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                  a symlink)
     stdout_path: send standard output to this path (such as /dev/full)
                  instead of capturing it
+    stdout_fd:   or to this open descriptor, with SIGPIPE ignored (see
+                 lost_stdout)
     argv0:       the program name the program is started under
     wrapper:     command words to start the program under (such as valgrind)
     stdin_path:  take standard input from this path, relative to the folder
@@ -131,8 +161,8 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                 os.write(held[-1], raw(contents))
             if setup:
                 setup(folder)
-            return run_in(folder, name, args, stdin, stdout_path, argv0, wrapper, timeout,
-                          stdin_path, env)
+            return run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper,
+                          timeout, stdin_path, env)
         finally:
             for fd in held:
                 os.close(fd)
@@ -140,9 +170,11 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                 stop_writer(path, thread)
 
 
-def run_in(folder, name, args, stdin, stdout_path, argv0, wrapper, timeout, stdin_path, env):
+def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, timeout,
+           stdin_path, env):
     exe = program(name)
-    out = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
+    out = (open(stdout_path, "wb") if stdout_path
+           else stdout_fd if stdout_fd is not None else subprocess.PIPE)
     if stdin_path is not None:
         source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
         feed = {"stdin": source}
@@ -155,7 +187,10 @@ def run_in(folder, name, args, stdin, stdout_path, argv0, wrapper, timeout, stdi
                               cwd=folder, stdout=out, stderr=subprocess.PIPE,
                               env={name: value for name, value in {**os.environ, **(env or {})}.items()
                                    if value is not None},
-                              timeout=timeout, **feed)
+                              timeout=timeout,
+                              # Python ignores SIGPIPE; left as it is, the child does too.
+                              restore_signals=stdout_fd is None,
+                              **feed)
     finally:
         if stdout_path:
             out.close()

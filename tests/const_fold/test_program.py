@@ -3,7 +3,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import CLOSED_STDOUT, ProgramTest, lines, main, run  # noqa: E402
+from harness import (CLOSED_STDOUT, LOST_STDOUT, ProgramTest, lines, lost_stdout, main,  # noqa: E402
+                     run)
 
 RUN_OUTPUT = lines(
     "Before Constant Folding:",
@@ -36,6 +37,10 @@ class Program(ProgramTest):
                 ("closed standard output", {"wrapper": CLOSED_STDOUT}, "Bad file descriptor")]:
             with self.subTest(name):
                 self.assertRun(run("const_fold", **kwargs),
+                               b"", "const_fold: write error: %s\n" % reason, 2)
+        for name, how, reason in LOST_STDOUT:
+            with self.subTest(name), lost_stdout(how) as fd:
+                self.assertRun(run("const_fold", stdout_fd=fd),
                                b"", "const_fold: write error: %s\n" % reason, 2)
 
 

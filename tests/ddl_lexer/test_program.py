@@ -9,8 +9,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (BIN_DIR, CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines,  # noqa: E402
-                     main, make_dir, program, run)
+from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ProgramTest,  # noqa: E402
+                     closed_stdout_error, lines, lost_stdout, main, make_dir, program, run)
 
 
 def unreadable_test_txt(folder):
@@ -26,6 +26,8 @@ LONG_WORD = b"k" * (3 << 20)
 # time, it is scanned again at each refill and takes well over the timeout.
 HUGE_WORD = b"h" * (64 << 20)
 
+ARGUMENTS_IGNORED = "arguments are ignored: ddl_lexer reads test.txt in the current folder\n"
+
 # (case, run arguments, expected stdout, expected stderr, expected status)
 CASES = [
     ("missing test.txt", {},
@@ -34,9 +36,13 @@ CASES = [
      "", "input in flex scanner failed\n", 2),
     ("empty test.txt", {"files": {"test.txt": ""}},
      "", "", 0),
-    ("arguments are ignored", {"args": ["other.txt", "-x"],
-                               "files": {"test.txt": "ROWS\n", "other.txt": "TABLE\n"}},
-     lines("ROWS", "NEWLINE"), "", 0),
+    ("arguments are ignored, and standard error says so",
+     {"args": ["other.txt", "-x"], "files": {"test.txt": "ROWS\n", "other.txt": "TABLE\n"}},
+     lines("ROWS", "NEWLINE"), ARGUMENTS_IGNORED, 0),
+    ("an empty argument is an argument", {"args": [""], "files": {"test.txt": "ROWS"}},
+     lines("ROWS"), ARGUMENTS_IGNORED, 0),
+    ("arguments and no test.txt", {"args": ["schema.sql"], "files": {"schema.sql": "ROWS\n"}},
+     "Problem with opening file!", ARGUMENTS_IGNORED, 255),
     ("last line without a newline", {"files": {"test.txt": "a\nCREATE t"}},
      lines("IDENTIFIER: a", "NEWLINE", "CREATE", "IDENTIFIER: t"), "", 0),
     ("only blanks", {"files": {"test.txt": "  \t  "}},
@@ -103,6 +109,18 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("ddl_lexer", stdout_path="/dev/full", **kwargs),
                                b"", b"ddl_lexer: write error: No space left on device\n", 2)
+
+    def test_lost_output_ends_the_scan(self):
+        # test.txt never ends: only the first failed write can end the run.
+        def endless(folder):
+            os.symlink("/dev/zero", os.path.join(folder, "test.txt"))
+        for name, how, reason in LOST_STDOUT:
+            with self.subTest(name), lost_stdout(how) as fd:
+                try:
+                    result = run("ddl_lexer", setup=endless, stdout_fd=fd, timeout=30)
+                except subprocess.TimeoutExpired:
+                    self.fail("ddl_lexer scans on after its output is lost")
+                self.assertRun(result, b"", "ddl_lexer: write error: %s\n" % reason, 2)
 
     def test_longest_token_is_a_build_setting(self):
         for name, contents, stdout, stderr, status in TOKEN_LIMIT:

@@ -6,8 +6,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (CLOSED_STDOUT, ProgramTest, Result, closed_stdout_error, lines,  # noqa: E402
-                     main, program, run)
+from harness import (CLOSED_STDOUT, LOST_STDOUT, ProgramTest, Result,  # noqa: E402
+                     closed_stdout_error, lines, lost_stdout, main, program, run)
 
 PROMPT = "Enter your SQL query:"
 CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
@@ -75,6 +75,56 @@ class Program(ProgramTest):
             with self.subTest(name + ", standard output closed"):
                 self.assertRun(run("query_lexer", stdin=stdin, wrapper=CLOSED_STDOUT),
                                b"", closed_stdout_error("query_lexer"), 2)
+
+    def test_lost_prompt_ends_the_run(self):
+        # Standard input is a pipe held open with no line in it: a prompt
+        # that cannot be shown must not leave the program waiting for one.
+        def silent_pipe(folder):
+            path = os.path.join(folder, "in")
+            os.mkfifo(path)
+            held.append(os.open(path, os.O_RDWR))
+        for name, how, reason in LOST_STDOUT:
+            held = []
+            with self.subTest(name), lost_stdout(how) as fd:
+                try:
+                    result = run("query_lexer", setup=silent_pipe, stdin_path="in",
+                                 stdout_fd=fd, timeout=30)
+                except subprocess.TimeoutExpired:
+                    self.fail("query_lexer waits for a line after its prompt was lost")
+                finally:
+                    for writer in held:
+                        os.close(writer)
+                self.assertRun(result, b"", "query_lexer: write error: %s\n" % reason, 2)
+
+    def test_full_line_is_listed_before_the_next_byte(self):
+        # 999 characters fill the buffer: the listing must show while the
+        # writer holds the pipe; the byte after them only picks the warning.
+        listing = lines(PROMPT, "IDENTIFIER: " + "x" * 999)
+        for name, after, stderr in [("a newline follows", b"\n", NEWLINE_LEFT),
+                                    ("more characters follow", b"x\n", CUT),
+                                    ("the input ends", b"", "")]:
+            with self.subTest(name):
+                proc = subprocess.Popen([program("query_lexer")], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    proc.stdin.write(b"x" * 999)
+                    proc.stdin.flush()
+                    shown = b""
+                    while len(shown) < len(listing):
+                        ready, _, _ = select.select([proc.stdout], [], [], 10)
+                        if not ready:
+                            break
+                        piece = os.read(proc.stdout.fileno(), 4096)
+                        if not piece:
+                            break
+                        shown += piece
+                    stdout, stderr_bytes = proc.communicate(after, timeout=60)
+                finally:
+                    proc.kill()
+                    proc.wait()
+                self.assertEqual(shown, listing)
+                self.assertRun(Result(shown + stdout, stderr_bytes, proc.returncode),
+                               listing, stderr, 0)
 
     def test_prompt_comes_before_any_input(self):
         # Standard output is a pipe: the prompt must be readable while the

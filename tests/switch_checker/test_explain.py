@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import LOST_STDOUT, ProgramTest, lines, lost_stdout, main, run  # noqa: E402
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -160,6 +160,15 @@ class Explain(ProgramTest):
                 with self.subTest(name, env=env):
                     self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                        env=env), stdout, "", 0)
+
+    def test_lost_verdict_ends_the_run(self):
+        # The verdict cannot be written: the program ends there, before
+        # explaining it.
+        for name, how, reason in LOST_STDOUT:
+            with self.subTest(name), lost_stdout(how) as fd:
+                self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": "switch (x) {}"},
+                                   env=EXPLAIN, stdout_fd=fd),
+                               b"", "switch_checker: write error: %s\n" % reason, 2)
 
     def test_verdicts_and_stack_limit_are_the_same(self):
         # The explaining parser keeps the plain one's stack: 4994 heads fit

@@ -1,0 +1,194 @@
+"""ddl_lexer's explaining mode (DDL_LEXER_EXPLAIN): each row is the text of
+test.txt and the lines that standard error must hold, without the
+"test.txt:" that begins each. Every rule of the table is in some row, each
+note has a row, and so do the look-alikes that must get no note. Standard
+output and the status must be the same as without the variable."""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from harness import ProgramTest, lines, main, program, run  # noqa: E402
+
+EXPLAIN = {"DDL_LEXER_EXPLAIN": "1"}
+
+# Every rule once: keywords 1-28, then identifier, number and punctuation.
+RULES = [
+    ("CREATE GLOBAL LOCAL TEMPORARY TABLE t1",
+     ['1:1: CREATE "CREATE" (rule 1)',
+      '1:8: GLOB_LOC "GLOBAL" (rule 2)',
+      '1:15: GLOB_LOC "LOCAL" (rule 3)',
+      '1:21: TEMPORARY "TEMPORARY" (rule 4)',
+      '1:31: TABLE "TABLE" (rule 5)',
+      '1:37: IDENTIFIER "t1" (rule 29)']),
+    ("ON COMMIT DELETE PRESERVE ROWS",
+     ['1:1: ON_COMMIT "ON COMMIT" (rule 6)',
+      '1:11: DELETE_PRESERVE "DELETE" (rule 7)',
+      '1:18: DELETE_PRESERVE "PRESERVE" (rule 8)',
+      '1:27: ROWS "ROWS" (rule 9)']),
+    ("REFERENCES FOREIGN KEY ON UPDATE ON DELETE",
+     ['1:1: REFERENCES "REFERENCES" (rule 10)',
+      '1:12: FOREIGN_KEY "FOREIGN KEY" (rule 11)',
+      '1:24: ON_UPDATE "ON UPDATE" (rule 12)',
+      '1:34: ON_DELETE "ON DELETE" (rule 13)']),
+    ("NOT NULL UNIQUE PRIMARY KEY",
+     ['1:1: NOT_NULL "NOT NULL" (rule 14)',
+      '1:10: UNIQUE "UNIQUE" (rule 15)',
+      '1:17: PRIMARY_KEY "PRIMARY KEY" (rule 16)']),
+    ("CASCADE SET NULL SET DEFAULT NO ACTION",
+     ['1:1: TRIGGER_ACTION "CASCADE" (rule 17)',
+      '1:9: TRIGGER_ACTION "SET NULL" (rule 18)',
+      '1:18: TRIGGER_ACTION "SET DEFAULT" (rule 19)',
+      '1:30: TRIGGER_ACTION "NO ACTION" (rule 20)']),
+    ("DATE TIME NUMERIC INTEGER FLOAT REAL CHAR VARCHAR",
+     ['1:1: DATE "DATE" (rule 21)',
+      '1:6: TIME "TIME" (rule 22)',
+      '1:11: NUMERIC "NUMERIC" (rule 23)',
+      '1:19: INTEGER "INTEGER" (rule 24)',
+      '1:27: FLOAT "FLOAT" (rule 25)',
+      '1:33: REAL "REAL" (rule 26)',
+      '1:38: CHAR "CHAR" (rule 27)',
+      '1:43: VARCHAR "VARCHAR" (rule 28)']),
+    # Blanks (rule 33) write nothing but move the column on; a newline
+    # starts the next line at column 1.
+    ("\tx (10,2);\n y.",
+     ['1:2: IDENTIFIER "x" (rule 29)',
+      '1:4: LB "(" (rule 34)',
+      '1:5: NUMBER "10" (rule 30)',
+      '1:7: COMMA "," (rule 31)',
+      '1:8: NUMBER "2" (rule 30)',
+      '1:9: RB ")" (rule 35)',
+      '1:10: SEMICOLON ";" (rule 36)',
+      '1:11: NEWLINE "\\n" (rule 32)',
+      '2:2: IDENTIFIER "y" (rule 29)',
+      '2:3: OTHER "." (rule 37)']),
+    (" \t  \t", []),
+]
+
+# Bytes that do not print are escaped; the quote and the backslash too.
+ESCAPES = [
+    ("a\x00\x01\x0b\x0c\x7f\\\xff",
+     ['1:1: IDENTIFIER "a" (rule 29)',
+      '1:2: OTHER "\\0" (rule 37)',
+      '1:3: OTHER "\\x01" (rule 37)',
+      '1:4: OTHER "\\v" (rule 37)',
+      '1:5: OTHER "\\f" (rule 37)',
+      '1:6: OTHER "\\x7F" (rule 37)',
+      '1:7: OTHER "\\\\" (rule 37)',
+      '1:8: OTHER "\\xFF" (rule 37)',
+      '1:8: note: bytes from 0x80 up are not letters: each is an OTHER token'
+      ' (UTF-8 text among them)']),
+]
+
+CASE_NOTE = '%s: note: keywords are upper case: "%s" is an identifier; the keyword is %s'
+PAIR_CASE_NOTE = '%s: note: keywords are upper case: "%s" is two tokens; the keyword is %s'
+BLANKS_NOTE = ('%s: note: "%s" and "%s" are two tokens: a two-word keyword takes exactly'
+               ' one space between its words (%s %s)')
+CR_NOTE = "%s: note: a carriage return: the line ends in CRLF; convert the file first (tr -d '\\r')"
+HIGH_NOTE = ("%s: note: bytes from 0x80 up are not letters: each is an OTHER token"
+             " (UTF-8 text among them)")
+QUOTE_NOTE = "%s: note: there are no string literals: a quote is an OTHER token of its own"
+
+NOTES = [
+    ("create Table",
+     ['1:1: IDENTIFIER "create" (rule 29)', CASE_NOTE % ("1:1", "create", "CREATE"),
+      '1:8: IDENTIFIER "Table" (rule 29)', CASE_NOTE % ("1:8", "Table", "TABLE")]),
+    ("not null On Delete",
+     ['1:1: IDENTIFIER "not" (rule 29)',
+      '1:5: IDENTIFIER "null" (rule 29)', PAIR_CASE_NOTE % ("1:5", "not null", "NOT NULL"),
+      '1:10: IDENTIFIER "On" (rule 29)',
+      '1:13: IDENTIFIER "Delete" (rule 29)', PAIR_CASE_NOTE % ("1:13", "On Delete", "ON DELETE")]),
+    ("ON  COMMIT",
+     ['1:1: IDENTIFIER "ON" (rule 29)',
+      '1:5: IDENTIFIER "COMMIT" (rule 29)',
+      BLANKS_NOTE % ("1:5", "ON", "COMMIT", "ON", "COMMIT")]),
+    ("NO\tACTION ON \tDELETE",
+     ['1:1: IDENTIFIER "NO" (rule 29)',
+      '1:4: IDENTIFIER "ACTION" (rule 29)',
+      BLANKS_NOTE % ("1:4", "NO", "ACTION", "NO", "ACTION"),
+      '1:11: IDENTIFIER "ON" (rule 29)',
+      '1:15: DELETE_PRESERVE "DELETE" (rule 7)',
+      BLANKS_NOTE % ("1:15", "ON", "DELETE", "ON", "DELETE")]),
+    ("ROWS\r\n",
+     ['1:1: ROWS "ROWS" (rule 9)',
+      '1:5: OTHER "\\r" (rule 37)', CR_NOTE % "1:5",
+      '1:6: NEWLINE "\\n" (rule 32)']),
+    # One note for a run of such bytes; a blank ends the run.
+    ("\xc3\xa9\xc3 \xa9",
+     ['1:1: OTHER "\\xC3" (rule 37)', HIGH_NOTE % "1:1",
+      '1:2: OTHER "\\xA9" (rule 37)',
+      '1:3: OTHER "\\xC3" (rule 37)',
+      '1:5: OTHER "\\xA9" (rule 37)', HIGH_NOTE % "1:5"]),
+    ("'a' \"b\"",
+     ['1:1: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:1",
+      '1:2: IDENTIFIER "a" (rule 29)',
+      '1:3: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:3",
+      '1:5: OTHER "\\"" (rule 37)', QUOTE_NOTE % "1:5",
+      '1:6: IDENTIFIER "b" (rule 29)',
+      '1:7: OTHER "\\"" (rule 37)', QUOTE_NOTE % "1:7"]),
+]
+
+# Look-alikes that are what they seem: no note.
+NO_NOTE = [
+    ("created select ON\nCOMMIT NOT  NULLABLE",
+     ['1:1: IDENTIFIER "created" (rule 29)',
+      '1:9: IDENTIFIER "select" (rule 29)',
+      '1:16: IDENTIFIER "ON" (rule 29)',
+      '1:18: NEWLINE "\\n" (rule 32)',
+      '2:1: IDENTIFIER "COMMIT" (rule 29)',
+      '2:8: IDENTIFIER "NOT" (rule 29)',
+      '2:13: IDENTIFIER "NULLABLE" (rule 29)']),
+    ("PRIMARY KE ON COMMITTED",
+     ['1:1: IDENTIFIER "PRIMARY" (rule 29)',
+      '1:9: IDENTIFIER "KE" (rule 29)',
+      '1:12: ON_COMMIT "ON COMMIT" (rule 6)',
+      '1:21: IDENTIFIER "TED" (rule 29)']),
+]
+
+TABLES = RULES + ESCAPES + NOTES + NO_NOTE
+
+
+def explained(expected):
+    return "".join("test.txt:%s\n" % line for line in expected)
+
+
+class Explain(ProgramTest):
+    def test_tokens_and_notes(self):
+        for text, expected in TABLES:
+            with self.subTest(text=text):
+                plain = run("ddl_lexer", files={"test.txt": text})
+                self.assertEqual(plain.stderr, b"")
+                self.assertRun(run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN),
+                               plain.stdout, explained(expected), plain.status)
+
+    def test_off_when_empty_or_unset(self):
+        for value in ("", None):
+            with self.subTest(value=value):
+                self.assertRun(run("ddl_lexer", files={"test.txt": "create x"},
+                                   env={"DDL_LEXER_EXPLAIN": value}),
+                               lines("IDENTIFIER: create", "IDENTIFIER: x"), "", 0)
+
+    def test_failures_keep_their_outcome(self):
+        # No test.txt: the message and status, and nothing to explain.
+        self.assertRun(run("ddl_lexer", env=EXPLAIN), "Problem with opening file!", "", 255)
+
+    def test_explanation_follows_its_token_line(self):
+        # Both streams to one pipe: each token line, then its explanation.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "test.txt"), "wb") as f:
+                f.write(b"create TABLE\n")
+            out = subprocess.run([program("ddl_lexer")], cwd=folder, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, env=dict(os.environ, **EXPLAIN)).stdout
+        self.assertEqual(out, lines(
+            "IDENTIFIER: create",
+            'test.txt:1:1: IDENTIFIER "create" (rule 29)',
+            CASE_NOTE % ("test.txt:1:1", "create", "CREATE"),
+            "TABLE",
+            'test.txt:1:8: TABLE "TABLE" (rule 5)',
+            "NEWLINE",
+            'test.txt:1:13: NEWLINE "\\n" (rule 32)'))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,100 @@
+"""Headless chromium driven by Selenium, for the playground's tests.
+
+PLAYGROUND_DIR names the built page, SCREENSHOT_DIR where screenshots go,
+CHROMIUM and CHROMEDRIVER the browser and its driver (Debian's by default).
+"""
+import base64
+import json
+import os
+import shutil
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE_DIR = os.environ.get("PLAYGROUND_DIR") or os.path.join(HERE, "..", "..", "build", "playground")
+PAGE_URL = "file://" + os.path.abspath(os.path.join(PAGE_DIR, "index.html"))
+SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR") or os.path.join(PAGE_DIR, "..", "playground-screenshots")
+
+# Headless, as root, and quiet: no sandbox (root has none), no GPU, and none
+# of the browser's own traffic (updates, sync, QUIC probes), in a profile of
+# its own that is thrown away.
+FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--window-size=1280,900"]
+
+
+class Browser:
+    def __init__(self, log_requests=False):
+        self.profile = tempfile.mkdtemp(prefix="playground-profile-")
+        options = Options()
+        for flag in FLAGS:
+            options.add_argument(flag)
+        options.add_argument("--user-data-dir=" + self.profile)
+        if log_requests:
+            options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        options.binary_location = os.environ.get("CHROMIUM") or shutil.which("chromium") or "chromium"
+        service = Service(os.environ.get("CHROMEDRIVER") or shutil.which("chromedriver") or "chromedriver")
+        self.driver = webdriver.Chrome(options=options, service=service)
+        self.driver.set_script_timeout(120)
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, fragment="", url=PAGE_URL):
+        """Loads the page (a fresh load, even when only the fragment differs)
+        and waits for its first output."""
+        self.driver.get("about:blank")
+        self.driver.get(url + fragment)
+        self.wait_for("return compilerStages.timing.firstOutput !== null")
+
+    def requests(self, document):
+        """The URLs that the document at `document` asked for (with
+        log_requests), whatever their scheme, the document itself among
+        them."""
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if (message["method"] == "Network.requestWillBeSent"
+                    and message["params"].get("documentURL", "").startswith(document)):
+                urls.append(message["params"]["request"]["url"])
+        return urls
+
+    def wait_for(self, condition, timeout=30):
+        """Polls a JavaScript condition (a function body returning true)."""
+        from selenium.webdriver.support.ui import WebDriverWait
+        WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
+            lambda d: d.execute_script(condition))
+
+    def run(self, program, data, env=None, file=None):
+        """compilerStages.run with `data` (bytes, or None for no file) as the
+        input; its stdout, stderr (bytes) and status."""
+        script = """
+            const [program, encoded, env, file, done] = arguments;
+            const input = encoded === null ? null
+                : Uint8Array.from(atob(encoded), c => c.charCodeAt(0));
+            const text = bytes => {
+                let s = '';
+                for (let i = 0; i < bytes.length; i += 8192)
+                    s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+                return btoa(s);
+            };
+            const options = {input, env};
+            if (file !== null) options.file = file;
+            compilerStages.run(program, options).then(
+                r => done({stdout: text(r.stdout), stderr: text(r.stderr), status: r.status}),
+                e => done({error: String(e)}));
+        """
+        encoded = None if data is None else base64.b64encode(data).decode("ascii")
+        result = self.driver.execute_async_script(script, program, encoded, env or {}, file)
+        if "error" in result:
+            raise RuntimeError(result["error"])
+        return (base64.b64decode(result["stdout"]), base64.b64decode(result["stderr"]),
+                result["status"])
+
+    def screenshot(self, name):
+        os.makedirs(SCREENSHOT_DIR, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(SCREENSHOT_DIR, name + ".png"))

@@ -1,0 +1,263 @@
+"""The playground page as a person uses it, in headless chromium: typing
+into each program's view, ticking switch_checker's switches, following a
+link, opening the page from disk and from a web server; what is shown is
+read back and compared with the native program's run of the same input.
+Writes one screenshot of each view to SCREENSHOT_DIR."""
+import functools
+import http.server
+import os
+import sys
+import threading
+import unittest
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, HERE)
+from harness import run  # noqa: E402
+from browser import PAGE_DIR, PAGE_URL, Browser  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+SELECT_ALL = Keys.CONTROL + "a"
+
+# What the page shows of a run: the text it holds (each byte that does not
+# print is its own character there, hidden behind its escape, and a byte
+# that is no UTF-8 is U+FFFD), the text a selection of it gives (a copy),
+# and the escapes drawn.
+SHOWN = """
+    const element = document.getElementById(arguments[0]);
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    const copied = selection.toString();
+    selection.removeAllRanges();
+    const escapes = Array.from(element.querySelectorAll('.np'),
+        e => getComputedStyle(e, '::before').content);
+    return [element.textContent, copied, escapes];
+"""
+
+
+def copied_text(data):
+    """The text a copy of `data` gives: UTF-8 where it is well formed,
+    U+FFFD for each other byte from 0x80 up, and every byte below 0x80 as
+    its own character."""
+    return data.decode("utf-8", errors="replace")
+
+
+class Page(unittest.TestCase):
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def view(self, name):
+        self.driver.find_element(By.CSS_SELECTOR, '#views button[data-view="%s"]' % name).click()
+        self.wait_idle()
+
+    def runs(self):
+        return int(self.element("output-side").get_attribute("data-runs") or 0)
+
+    def wait_idle(self):
+        """Waits until the last change has been run and shown."""
+        self.browser.wait_for("""
+            return document.readyState === 'complete'
+                && !document.body.classList.contains('running')
+                && compilerStages.idle()""")
+
+    def shown(self):
+        stdout = self.driver.execute_script(SHOWN, "stdout")[0]
+        stderr = self.driver.execute_script(SHOWN, "stderr")[0]
+        return stdout, stderr, int(self.element("status").text)
+
+    def type_into(self, element_id, text):
+        """Replaces the field's text by typing, as a person would."""
+        field = self.element(element_id)
+        field.click()
+        field.send_keys(SELECT_ALL, Keys.DELETE)
+        field.send_keys(text)
+        self.wait_idle()
+
+    def assertShows(self, native):
+        self.assertEqual(self.shown(),
+                         (copied_text(native.stdout), copied_text(native.stderr), native.status))
+
+    def test_ddl_lexer_typed(self):
+        self.browser.open("#program=ddl_lexer")
+        text = "CREATE TABLE t1 (\n\tid INTEGER NOT NULL,\n\tname VARCHAR(20));\n"
+        self.type_into("source", text)
+        self.assertShows(run("ddl_lexer", files={"test.txt": text}))
+        self.assertEqual(self.element("command").text, "$ ddl_lexer")
+        self.browser.screenshot("ddl_lexer")
+
+    def test_query_lexer_typed_line(self):
+        self.browser.open("#program=query_lexer")
+        line = "SELECT id, name FROM customers WHERE id < 100;"
+        self.type_into("line", line)
+        self.assertShows(run("query_lexer", stdin=line + "\n"))
+        self.browser.screenshot("query_lexer")
+
+    def test_const_fold_view(self):
+        self.browser.open()
+        self.view("const_fold")
+        self.assertShows(run("const_fold"))
+        self.assertFalse(self.element("source").is_displayed())
+        self.browser.screenshot("const_fold")
+
+    def test_switch_checker_explained_and_marked(self):
+        self.browser.open("#program=switch_checker")
+        text = "switch (x) {\n    case 1:\n\tspeed = speed + ;\n}\n"
+        self.type_into("source", text)
+        self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": text}))
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#backdrop mark"), [])
+
+        for switch in ("explain", "trace"):
+            self.driver.find_element(By.NAME, switch).click()
+            self.wait_idle()
+        native = run("switch_checker", args=["switch.txt"], files={"switch.txt": text},
+                     env={"SWITCH_CHECKER_EXPLAIN": "1", "SWITCH_CHECKER_TRACE": "1"})
+        self.assertShows(native)
+        self.assertIn(b"switch.txt:3:18: syntax error", native.stderr)
+        # The mark stands on line 3, column 18 (bytes, the tab one of them): the ';'.
+        mark = self.driver.execute_script("""
+            const mark = document.querySelector('#backdrop mark');
+            return [mark.textContent, mark.previousSibling.textContent, mark.title];""")
+        self.assertEqual(mark[0], ";")
+        self.assertEqual(mark[1], "switch (x) {\n    case 1:\n\tspeed = speed + ")
+        self.assertEqual(mark[2], "line 3, column 18")
+        self.assertIn("explain=1", self.driver.current_url)
+        self.assertIn("trace=1", self.driver.current_url)
+        self.browser.screenshot("switch_checker")
+
+    def test_mark_follows_utf8_and_end_of_input(self):
+        # Columns count bytes: 'é' is two of them. At the end of the input
+        # the mark is an empty place after the last character.
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", "switch (é) {")
+        self.assertEqual(self.driver.execute_script(
+            "const m = document.querySelector('#backdrop mark');"
+            "return [m.previousSibling.textContent, m.textContent];"), ["switch (", "é"])
+        self.type_into("source", "switch (x) {\n case 1: a = 1;")
+        self.assertEqual(self.driver.execute_script(
+            "const m = document.querySelector('#backdrop mark');"
+            "return [m.previousSibling.textContent, m.className];"),
+            ["switch (x) {\n case 1: a = 1;", "at-end"])
+
+    def test_bytes_that_do_not_print(self):
+        # Given through a link: control bytes, DEL, and 'é', whose two bytes
+        # ddl_lexer lists apart, each an OTHER of its own.
+        text = "a\x01b\x1bc\x7f é"
+        self.browser.open("#program=ddl_lexer&" + urllib.parse.urlencode({"input": text}))
+        native = run("ddl_lexer", files={"test.txt": text.encode("utf-8")})
+        self.assertShows(native)
+        text, copied, escapes = self.driver.execute_script(SHOWN, "stdout")
+        # A selection of a whole <pre> leaves out its last newline.
+        self.assertEqual(copied + "\n", text)
+        self.assertEqual(escapes, ['"\\\\x01"', '"\\\\e"', '"\\\\x7F"', '"\\\\xC3"', '"\\\\xA9"'])
+        self.assertIn("OTHER: \x01\n", copied)
+
+    def test_a_link_reproduces_the_state(self):
+        self.browser.open("#program=switch_checker")
+        self.type_into("source", "switch (a) { case 1 }")
+        self.driver.find_element(By.NAME, "explain").click()
+        self.wait_idle()
+        link = self.driver.current_url
+        before = self.shown()
+        self.browser.open(url=link)
+        self.assertEqual(self.element("source").get_attribute("value"), "switch (a) { case 1 }")
+        self.assertTrue(self.driver.find_element(By.NAME, "explain").is_selected())
+        self.assertEqual(self.shown(), before)
+        self.assertIn(b"expecting ':'", run("switch_checker", args=["switch.txt"],
+                                            files={"switch.txt": "switch (a) { case 1 }"},
+                                            env={"SWITCH_CHECKER_EXPLAIN": "1"}).stderr)
+
+    def test_sample_one_click_away(self):
+        self.browser.open("#program=switch_checker&input=")
+        self.driver.find_element(By.XPATH, '//button[text()="samples/switch_rejected.txt"]').click()
+        self.wait_idle()
+        with open(os.path.join(HERE, "..", "..", "samples", "switch_rejected.txt"), "rb") as f:
+            sample = f.read()
+        self.assertEqual(self.element("source").get_attribute("value").encode(), sample)
+        self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": sample}))
+
+    def test_each_change_is_a_fresh_run_after_a_pause(self):
+        # Keys typed in one go make one run once typing stops, and every
+        # run starts the program afresh: nothing is left of the last one.
+        self.browser.open("#program=ddl_lexer&input=")
+        before = self.runs()
+        field = self.element("source")
+        field.click()
+        field.send_keys("CREATE TABLE")
+        self.wait_idle()
+        self.assertLessEqual(self.runs() - before, 2)
+        self.assertShows(run("ddl_lexer", files={"test.txt": "CREATE TABLE"}))
+        field.send_keys(Keys.BACKSPACE * 6)
+        self.wait_idle()
+        self.assertShows(run("ddl_lexer", files={"test.txt": "CREATE "}))
+
+
+class Loading(unittest.TestCase):
+    """The page as files: what it holds, and where it may be opened from."""
+
+    def test_size(self):
+        total = sum(os.path.getsize(os.path.join(PAGE_DIR, name)) for name in os.listdir(PAGE_DIR))
+        self.assertLessEqual(total, 1_500_000)
+
+    def loaded_from(self, url):
+        """Every URL that opening the page and running each program asks
+        for, and the first line the page shows."""
+        browser = Browser(log_requests=True)
+        try:
+            browser.open(url=url)
+            for name in ("switch_checker", "query_lexer", "const_fold"):
+                browser.driver.find_element(
+                    By.CSS_SELECTOR, '#views button[data-view="%s"]' % name).click()
+            browser.wait_for("return compilerStages.idle()")
+            first_line = browser.driver.execute_script(
+                "return document.getElementById('stdout').textContent.split('\\n')[0]")
+            # data: URLs (emscripten's inlined WebAssembly among them) are
+            # read from the page itself.
+            return [r for r in browser.requests(url) if not r.startswith("data:")], first_line
+        finally:
+            browser.close()
+
+    def test_from_disk_nothing_leaves_the_folder(self):
+        requests, first_line = self.loaded_from(PAGE_URL)
+        folder = "file://" + os.path.abspath(PAGE_DIR) + "/"
+        self.assertEqual([r for r in requests if not r.startswith(folder)], [])
+        self.assertEqual(sorted(set(r[len(folder):] for r in requests)),
+                         sorted(os.listdir(PAGE_DIR)))
+        self.assertEqual(first_line, "Before Constant Folding:")
+
+    def test_from_a_web_server(self):
+        handler = functools.partial(QuietHandler, directory=PAGE_DIR)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            origin = "http://127.0.0.1:%d/" % server.server_address[1]
+            requests, first_line = self.loaded_from(origin + "index.html")
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertEqual([r for r in requests if not r.startswith(origin)], [])
+        self.assertEqual(first_line, "Before Constant Folding:")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
