@@ -51,3 +51,10 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
 {
     return (long)pread(fd, buffer, size, (off_t)offset);
 }
+
+// node hands a terminal's input to the program as it reads it; there is no
+// queue to flush, and what was typed ahead stays with the terminal.
+long platform_discard_typed_ahead(int, bool)
+{
+    return 0;
+}

@@ -78,3 +78,28 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     _lseeki64(fd, resume, SEEK_SET);
     return total;
 }
+
+// The console holds what was typed ahead as input events: the Enter key
+// presses among them are counted, then the console's input is flushed.
+long platform_discard_typed_ahead(int fd, bool rest_of_line)
+{
+    HANDLE handle = (HANDLE)_get_osfhandle(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    INPUT_RECORD events[256];
+    DWORD count = 0;
+    long lines = 0;
+    if (PeekConsoleInputA(handle, events, 256, &count)) {
+        for (DWORD i = 0; i < count; i++) {
+            if (events[i].EventType != KEY_EVENT || !events[i].Event.KeyEvent.bKeyDown
+                || events[i].Event.KeyEvent.wVirtualKeyCode != VK_RETURN)
+                continue;
+            if (rest_of_line)
+                rest_of_line = false;
+            else
+                lines++;
+        }
+    }
+    FlushConsoleInputBuffer(handle);
+    return lines;
+}
