@@ -67,6 +67,18 @@
     };
   }
 
+  // Each program's WebAssembly, compiled once (a promise); every run makes
+  // its own instance of it.
+  const compiled = {};
+
+  function compiledProgram(program) {
+    if (!compiled[program]) {
+      const bytes = Uint8Array.from(atob(window.compilerStagesWasm[program]), c => c.charCodeAt(0));
+      compiled[program] = WebAssembly.compile(bytes);
+    }
+    return compiled[program];
+  }
+
   function run(program, options) {
     options = options || {};
     const how = PROGRAMS[program];
@@ -93,6 +105,11 @@
       }],
       // A shell sees the status modulo 256 (exit(-1) gives 255).
       onExit: code => { exitStatus = code & 255; },
+      instantiateWasm: (imports, receive) => {
+        compiledProgram(program)
+          .then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)));
+        return {};
+      },
     }).then(module => {
       module.FS.mkdir('/home/run');
       module.FS.chdir('/home/run');
@@ -281,7 +298,7 @@
 
   // The editor's marks: the place of the diagnostic on standard error
   // (FILE:LINE:COLUMN:, columns counted in bytes from 1), drawn on a copy
-  // of the text behind the editor.
+  // of the text behind the editor; without a mark the copy is left out.
   function showMarks(stderr) {
     const backdrop = $('backdrop');
     const text = $('source').value;
@@ -289,7 +306,7 @@
     const found = view.marks
       && new TextDecoder().decode(stderr).match(/^[^\n]*?:(\d+):(\d+): [^\n]*error/m);
     if (!found) {
-      backdrop.textContent = text;
+      backdrop.replaceChildren();
       return;
     }
     const lines = text.split('\n');
@@ -338,16 +355,25 @@
     const input = edit === 'file' ? text : edit === 'line' ? text + '\n' : null;
     document.body.classList.add('running');
     return run(view, {input, env: envOf(view)}).then(result => {
-      inFlight--;
-      if (mine !== generation)
+      if (mine !== generation) {
+        inFlight--;
         return;
+      }
+      const ran = performance.now();
       show(result);
       document.body.classList.remove('running');
-      const shown = performance.now();
-      timing.lastRun = {started, shown, ms: shown - started};
-      if (timing.firstOutput === null)
-        timing.firstOutput = shown;
-      $('output-side').dataset.runs = String(mine);
+      document.body.offsetHeight;  // lay out now, to time it
+      const laidOut = performance.now();
+      // Shown: the frame that draws the output has been painted (the first
+      // task after the next animation frame runs once it has).
+      requestAnimationFrame(() => setTimeout(() => {
+        const shown = performance.now();
+        timing.lastRun = {started, ran, laidOut, shown, ms: shown - started};
+        if (timing.firstOutput === null)
+          timing.firstOutput = shown;
+        $('output-side').dataset.runs = String(mine);
+        inFlight--;
+      }, 0));
     }, error => {
       inFlight--;
       document.body.classList.remove('running');
@@ -358,7 +384,8 @@
   function changed() {
     state.texts[state.view] = currentText();
     saveFragment();
-    $('backdrop').textContent = $('source').value;
+    // A mark stands for the last run's text: gone once the text changes.
+    $('backdrop').replaceChildren();
     clearTimeout(timer);
     waiting = true;
     timer = setTimeout(runNow, DEBOUNCE_MS);
@@ -381,7 +408,7 @@
       $('source').value = state.texts[name];
     if (view.edit === 'line')
       $('line').value = state.texts[name];
-    $('backdrop').textContent = $('source').value;
+    $('backdrop').replaceChildren();
 
     const samples = $('samples');
     samples.replaceChildren();
