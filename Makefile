@@ -3,6 +3,8 @@
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
+# PRESET=ci builds it with every warning as an error (CI does); the default,
+# release, is the build for users and packagers.
 
 .PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
         playground test-playground bench-playground
@@ -10,6 +12,7 @@
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PRESET ?= release
 
 all: build
 
@@ -23,15 +26,15 @@ deps-tests:
 
 # The release build in build/ with its test suite.
 build: deps-tests
-	cmake --preset release -DBUILD_TESTING=ON
-	cmake --build --preset release -j$(JOBS)
+	cmake --preset $(PRESET) -DBUILD_TESTING=ON
+	cmake --build --preset $(PRESET) -j$(JOBS)
 
 # The release build in build/ for what needs only the programs: a first
 # configure leaves the test suite out (no GoogleTest needed); a build/
 # configured with it keeps it.
 programs: deps
-	cmake --preset release $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF)
-	cmake --build --preset release -j$(JOBS)
+	cmake --preset $(PRESET) $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+	cmake --build --preset $(PRESET) -j$(JOBS)
 
 demo: programs
 	@echo '== ddl_lexer, reading samples/test.txt'
@@ -45,7 +48,7 @@ demo: programs
 	@build/bin/const_fold
 
 test: build
-	ctest --preset release -j$(JOBS)
+	ctest --preset $(PRESET) -j$(JOBS)
 
 bench: deps
 	@tools/install-deps --bench
@@ -62,6 +65,15 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j$(JOBS)
 	ctest --preset asan -j$(JOBS)
+
+# The whole suite again, built with nothing declared beyond POSIX.1-2008
+# and every wait for input made by select(), as macOS makes it for
+# terminals: the build that other POSIX systems get, in build-posix/.
+.PHONY: test-posix
+test-posix: deps-tests
+	cmake --preset posix
+	cmake --build --preset posix -j$(JOBS)
+	ctest --preset posix -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
@@ -80,7 +92,7 @@ check-minimal:
 package: programs
 	@tools/install-deps --package --man
 	rm -rf build/packages
-	cmake --build --preset release -j$(JOBS) --target package
+	cmake --build --preset $(PRESET) -j$(JOBS) --target package
 	tools/check-package
 
 # Checks the package that `make package` made, without making it again.
@@ -113,4 +125,4 @@ fuzz:
 	JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-asan build-fuzz build-minimal build-playground bench/out

@@ -20,5 +20,5 @@ function(explaining_sources out_var)
                               ${FLEX_explaining_scanner_OUTPUTS}
                               PROPERTIES COMPILE_DEFINITIONS EXPLAINING_BUILD)
   set(${out_var} ${BISON_explaining_parser_OUTPUT_SOURCE} ${FLEX_explaining_scanner_OUTPUTS}
-      ${source_dir}/explain.cpp PARENT_SCOPE)
+      ${source_dir}/explain.cpp ${source_dir}/repair.cpp PARENT_SCOPE)
 endfunction()

@@ -2,7 +2,7 @@
 #define COMMON_SCANNER_INPUT_H
 
 // How a scanner reading from a file gets its bytes: straight from the file
-// descriptor of yyin with read(2), handing the scanner whatever is there.
+// descriptor of yyin (platform.h), handing the scanner whatever is there.
 // No stdio buffer copies the input on the way, and a scanner fed through a
 // pipe or a terminal sees each token as it arrives instead of waiting for a
 // full buffer. A read error is the scanner's fatal input error.
@@ -11,13 +11,11 @@
 // give the rule file %option noyyrealloc: this file supplies the scanner's
 // yyrealloc, which bounds how far its buffer may grow.
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <poll.h>
-#include <unistd.h>
+
+#include "platform.h"
 
 // The longest token a scanner takes, in bytes. The scanner's buffer size is
 // an int that doubles as a token outgrows it; a buffer of 1 GiB would
@@ -34,35 +32,14 @@ static_assert(LONGEST_TOKEN > 0 && LONGEST_TOKEN <= (INT_MAX - 2) / 2,
 // The scanner may ask for all the free room of its buffer in one read.
 #define YY_READ_BUF_SIZE INT_MAX
 
-// Whether a read of `fd` would return at once: bytes wait, the writer has
-// gone (a read then returns 0), or there is an error to report.
-inline bool scanner_input_ready(int fd)
-{
-    struct pollfd ready = {fd, POLLIN, 0};
-    return poll(&ready, 1, 0) > 0;
-}
-
-// Waits until a read of `fd` would return, but not past `deadline` (on
-// CLOCK_MONOTONIC): whether it would.
-inline bool scanner_input_arrives(int fd, const struct timespec &deadline)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long left = (deadline.tv_sec - now.tv_sec) * 1000000000LL
-                     + (deadline.tv_nsec - now.tv_nsec);
-    if (left <= 0)
-        return false;
-    struct timespec wait = {(time_t)(left / 1000000000LL), (long)(left % 1000000000LL)};
-    struct pollfd ready = {fd, POLLIN, 0};
-    return ppoll(&ready, 1, &wait, nullptr) > 0;
-}
-
 // Reads at most `size` bytes of `fd` into `buffer`: the count, 0 at the end
 // of the input, -1 on a read error. Interrupted reads are retried.
 //
 // The first read waits for input; after that, reading goes on only while
 // more bytes are ready, so the scanner is handed what is there and does not
 // wait for bytes that may never come. From a file every read is whole.
+// Where the platform cannot tell that more bytes are ready (Windows,
+// WebAssembly), every refill is that first read alone.
 //
 // One exception keeps long tokens linear from a pipe. When the scanner meets
 // the end of its buffer inside a token, it doubles the buffer, asks for the
@@ -78,28 +55,23 @@ inline int read_scanner_input(int fd, char *buffer, size_t size,
                               size_t first_buffer_size)
 {
     bool may_wait = size > first_buffer_size;
-    struct timespec deadline = {0, 0};
+    long long deadline = 0;
     size_t total = 0;
     while (total < size) {
-        ssize_t count = read(fd, buffer + total, size - total);
+        long count = platform_read(fd, buffer + total, size - total);
         if (count > 0) {
             total += (size_t)count;
-            if (total == size || scanner_input_ready(fd))
+            if (total == size || platform_input_ready(fd))
                 continue;
             if (!may_wait)
                 break;
-            if (deadline.tv_sec == 0 && deadline.tv_nsec == 0) {
-                long long wait = ((long long)(size >> 20) + 1) * 4000000LL;
-                clock_gettime(CLOCK_MONOTONIC, &deadline);
-                wait += deadline.tv_nsec;
-                deadline.tv_sec += (time_t)(wait / 1000000000LL);
-                deadline.tv_nsec = (long)(wait % 1000000000LL);
-            }
-            if (!scanner_input_arrives(fd, deadline))
+            if (deadline == 0)
+                deadline = platform_clock_ns() + ((long long)(size >> 20) + 1) * 4000000LL;
+            if (!platform_input_arrives(fd, deadline))
                 break;
         } else if (count == 0) {
             break;
-        } else if (errno != EINTR) {
+        } else {
             // Bytes in hand are handed on; a lasting error shows at the next read.
             return total > 0 ? (int)total : -1;
         }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -15,7 +14,7 @@ const char *checked_program = "";
     fprintf(stderr, "%s: write error: %s\n", checked_program, strerror(error));
     // Whatever standard error still buffers goes out before the process ends.
     fflush(stderr);
-    _exit(2);
+    _Exit(2);
 }
 
 void report_lost_output()

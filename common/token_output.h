@@ -20,7 +20,6 @@
 // of the rule file's table).
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "stdout_check.h"
 #include "token_explain.h"
@@ -57,6 +56,8 @@ inline void send_token_output()
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform.h"
 
 // The lines gather in a buffer of the program's own, 64 KiB (bench/README.md
 // tells why that size), which goes to standard output with one fwrite when
@@ -98,7 +99,7 @@ inline void send_token_output()
 // before stdout's check.
 inline void buffer_token_output()
 {
-    if (isatty(STDOUT_FILENO))
+    if (platform_is_terminal(fileno(stdout)))
         return;
     setvbuf(stdout, nullptr, _IONBF, 0);
     token_limit = token_buffer + sizeof token_buffer;
