@@ -341,6 +341,8 @@ struct outcome {
     bool live;
     bool exhausted;
     short *stack;     // its own entries while the parse goes on
+    int merged_into;  // another outcome that it met on the way, or -1
+    int ahead;        // then: its input tokens shifted less the other's
 };
 
 struct repair {
@@ -356,18 +358,24 @@ outcome outcomes[max_candidates];
 int outcome_count;
 bool too_many;
 
+// Entry `index` of an outcome's stack.
+int entry(const outcome &o, int index)
+{
+    return index < o.floor ? error_stack[index]
+                           : (o.stack != nullptr ? o.stack : o.top)[index - o.floor];
+}
+
+// Whether two outcomes stand at the same token with the same stack, so
+// that the parse goes on alike from both.
 bool same_outcome(const outcome &a, const outcome &b)
 {
     if (a.next != b.next || a.accepted || b.accepted
         || a.floor + a.top_depth != b.floor + b.top_depth)
         return false;
     int low = a.floor < b.floor ? a.floor : b.floor;
-    for (int i = low; i < a.floor + a.top_depth; i++) {
-        int left = i < a.floor ? error_stack[i] : a.top[i - a.floor];
-        int right = i < b.floor ? error_stack[i] : b.top[i - b.floor];
-        if (left != right)
+    for (int i = a.floor + a.top_depth - 1; i >= low; i--)
+        if (entry(a, i) != entry(b, i))
             return false;
-    }
     return true;
 }
 
@@ -398,6 +406,7 @@ void check_repair(stack_view s, long long next, const repair &tried, bool accept
     result.top_depth = s.top_depth;
     result.next = next;
     result.live = !result.accepted;
+    result.merged_into = -1;
     int index = 0;
     while (index < outcome_count && !same_outcome(outcomes[index], result))
         index++;
@@ -466,7 +475,18 @@ void parse_on()
         o.stack = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *o.stack));
         memcpy(o.stack, o.top, (size_t)o.top_depth * sizeof *o.stack);
     }
-    for (;;) {
+    for (long long round = 1;; round++) {
+        // Outcomes that meet (an operator inserted or another, once its
+        // expression is reduced) go on as one, so that the parse on does
+        // not cost each of them the rest of the input.
+        if (round % 32 == 0)
+            for (int i = 0; i < outcome_count; i++)
+                for (int j = i + 1; j < outcome_count && outcomes[i].live; j++)
+                    if (outcomes[j].live && same_outcome(outcomes[i], outcomes[j])) {
+                        outcomes[j].live = false;
+                        outcomes[j].merged_into = i;
+                        outcomes[j].ahead = outcomes[j].shifted - outcomes[i].shifted;
+                    }
         long long at = -1;
         int best_live = -1;
         for (int i = 0; i < outcome_count; i++)
@@ -477,13 +497,14 @@ void parse_on()
                     best_live = outcomes[i].shifted;
             }
         if (at < 0)
-            return;
+            break;
         // The tokens still needed: from those of the outcomes that may
         // still rank first, and the two before (the notes look back).
         long long needed = at;
         for (int i = 0; i < outcome_count; i++) {
             const outcome &o = outcomes[i];
-            if (!o.accepted && (o.live || o.shifted >= best_live) && o.next < needed)
+            if (!o.accepted && o.merged_into < 0 && (o.live || o.shifted >= best_live)
+                && o.next < needed)
                 needed = o.next;
         }
         forget_before(needed - 2);
@@ -504,6 +525,18 @@ void parse_on()
             o.accepted = o.by_input = taken == ACCEPTED;
             o.exhausted = taken == EXHAUSTED;
         }
+    }
+    // An outcome merged into one found before it ends as that one does.
+    for (int i = 0; i < outcome_count; i++) {
+        outcome &o = outcomes[i];
+        if (o.merged_into < 0)
+            continue;
+        const outcome &other = outcomes[o.merged_into];
+        o.shifted = other.shifted + o.ahead;
+        o.accepted = other.accepted;
+        o.by_input = other.by_input;
+        o.exhausted = other.exhausted;
+        o.next = other.next;
     }
 }
 
@@ -847,7 +880,10 @@ void explain_rest(int verdict)
 
         bool going_on = candidate_count > 0 && errors < max_errors;
         if (going_on) {
-            const outcome &best = outcomes[candidates[0].outcome];
+            int index = candidates[0].outcome;
+            while (outcomes[index].merged_into >= 0)
+                index = outcomes[index].merged_into;
+            const outcome &best = outcomes[index];
             going_on = !best.accepted && !best.exhausted;
             if (going_on) {
                 memcpy(error_stack + best.floor, best.stack, (size_t)best.top_depth * sizeof *best.stack);
