@@ -279,6 +279,11 @@ void print_note(long line, long column, const char *text)
     fprintf(stderr, "note: %s\n", text);
 }
 
+void print_file_note(const char *text)
+{
+    fprintf(stderr, "%s: note: %s\n", checked_path, text);
+}
+
 const char *byte_note(unsigned char byte, bool case_label)
 {
     if (byte == '\r')

@@ -75,10 +75,19 @@ const scanned_token &token(long long n)
     return tokens[n - first];
 }
 
-// Forgets the tokens before `n`; the tree keeps every token.
+// The tree keeps every token of the statement, up to this many; past them
+// it is left out.
+const long long tree_tokens = 100000;  // as print_tree says
+
+bool keeping_all()
+{
+    return tree_asked() && end <= tree_tokens;
+}
+
+// Forgets the tokens before `n`, unless the tree keeps them.
 void forget_before(long long n)
 {
-    if (tree_asked() || n <= first + room / 2 || n > end)
+    if (keeping_all() || n <= first + room / 2 || n > end)
         return;
     memmove(tokens, tokens + (n - first), (size_t)(end - n) * sizeof *tokens);
     first = n;
@@ -456,7 +465,8 @@ void find_repairs()
                 deletable = deletable && token(error_token + i).symbol != 0;
             if (!deletable)
                 continue;
-            stack_view s = {error_stack, error_depth, nullptr, 0, 0};
+            short none[1];
+            stack_view s = {error_stack, error_depth, none, 0, 0};
             repair tried = {};
             tried.deleted = deleted;
             try_insertions(s, error_token + deleted, tried, cost - deleted);
@@ -774,6 +784,10 @@ void print_tree_from(int root)
 // stack.
 void print_tree()
 {
+    if (first > 0 || end > tree_tokens) {
+        print_file_note("no parse tree: it is shown for statements of up to 100000 tokens");
+        return;
+    }
     short *states = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *states));
     stack_nodes = (int *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *stack_nodes));
     states[0] = 0;

@@ -394,6 +394,12 @@ class Explain(ProgramTest):
         contents, tree = REJECTED_TREE
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TREE),
                        REJECTED, lines(*tree), 0)
+        # Past 100000 tokens (4 a statement) the tree is left out.
+        long_statement = "switch (x) { case 1: " + "a = 1; " * 25000 + "}"
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": long_statement}, env=TREE),
+                       lines("Input accepted."),
+                       "in.txt: note: no parse tree: it is shown for statements of up to 100000"
+                       " tokens\n", 0)
 
     def test_nothing_without_the_variables(self):
         for name, contents, stdout in ([(name, contents, stdout) for name, contents, stdout, _ in CASES]
