@@ -7,7 +7,7 @@
 # release, is the build for users and packagers.
 
 .PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
-        playground test-playground
+        playground test-playground bench-playground
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
@@ -112,6 +112,12 @@ playground: deps
 test-playground: programs playground
 	@tools/install-deps --playground --browser
 	ctest --preset playground -j$(JOBS)
+
+# How fast the playground answers in headless chromium, beside the native
+# programs (bench/README.md).
+bench-playground: programs playground
+	@tools/install-deps --playground --browser
+	bench/playground.py
 
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30

@@ -140,6 +140,21 @@ class Page(unittest.TestCase):
         self.assertIn("trace=1", self.driver.current_url)
         self.browser.screenshot("switch_checker")
 
+    def test_every_error_marked_and_the_tree(self):
+        self.browser.open("#program=switch_checker&explain=1")
+        text = "switch (x) {\n case 1: a = ;\n case 2: b = + c;\n}\n"
+        self.type_into("source", text)
+        self.assertEqual(self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            " m => [m.textContent, m.title]);"),
+            [[";", "line 2, column 14"], ["+", "line 3, column 14"]])
+        self.driver.find_element(By.NAME, "tree").click()
+        self.wait_idle()
+        native = run("switch_checker", args=["switch.txt"], files={"switch.txt": text},
+                     env={"SWITCH_CHECKER_EXPLAIN": "1", "SWITCH_CHECKER_TREE": "1"})
+        self.assertIn(b"help: delete '+'", native.stderr)
+        self.assertShows(native)
+
     def test_mark_follows_utf8_and_end_of_input(self):
         # Columns count bytes: 'é' is two of them. At the end of the input
         # the mark is an empty place after the last character.
