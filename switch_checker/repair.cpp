@@ -393,7 +393,8 @@ bool same_outcome(const outcome &a, const outcome &b)
 void check_repair(stack_view s, long long next, const repair &tried, bool accepted)
 {
     short entries[16];
-    memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
+    if (s.top_depth > 0)  // an empty stack may have no array at all
+        memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
     s.top = entries;
     s.top_room = 16;
     outcome result = {};
@@ -435,7 +436,8 @@ void try_insertions(const stack_view &s, long long next, repair &tried, int left
     for (int i = 0; i < listed_count; i++) {
         short entries[16];
         stack_view copy = s;
-        memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
+        if (s.top_depth > 0)  // an empty stack may have no array at all
+            memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
         copy.top = entries;
         copy.top_room = 16;
         step_result taken = step(copy, listed_order[i], -1, false);

@@ -322,6 +322,30 @@ TRACED = [
       ("'+'", "2.11", "")]),
 ]
 
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "switch_checker",
+                      "switch_checker.1")
+
+
+def manual_trace_example():
+    """The manual page's example of SWITCH_CHECKER_TRACE: the file it makes,
+    and the lines it shows (the trace, then the verdict) in pieces, cut
+    where it leaves lines out ("...")."""
+    with open(MANUAL, encoding="utf-8") as f:
+        page = f.read()
+    command_at = page.index("\n$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt\n")
+    block = page[page.rindex(".EX\n", 0, command_at) + 4:page.index(".EE\n", command_at)]
+    for escape, text in (("\\(aq", "'"), ("\\-", "-"), ("\\&", ""), ("\\e", "\\")):
+        block = block.replace(escape, text)
+    make, command, *shown = block.splitlines()
+    contents = re.fullmatch(r"\$ printf '(.*)' > one\.txt", make).group(1).replace("\\n", "\n")
+    assert command == "$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt", command
+    pieces = [[]]
+    for line in shown:
+        if line == "...":
+            pieces.append([])
+        else:
+            pieces[-1].append(line)
+    return contents, pieces
 
 
 def heads(count):
@@ -483,20 +507,11 @@ class Explain(ProgramTest):
         # explanation must not wait for more.
         for name, contents, stderr in PIPED:
             with self.subTest(name):
-                def make_pipe(folder):
-                    path = os.path.join(folder, "in.txt")
-                    os.mkfifo(path)
-                    held.append(os.open(path, os.O_RDWR))
-                    os.write(held[0], raw(contents))
-                held = []
                 try:
-                    result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN,
-                                 timeout=10)
+                    result = run("switch_checker", ["in.txt"], held_fifos={"in.txt": contents},
+                                 env=EXPLAIN, timeout=10)
                 except subprocess.TimeoutExpired:
                     self.fail("the diagnostic waits for more input")
-                finally:
-                    for fd in held:
-                        os.close(fd)
                 self.assertRun(result, REJECTED, stderr, 0)
 
     def test_trace_shows_every_token_read(self):
@@ -514,6 +529,20 @@ class Explain(ProgramTest):
                                                            re.escape(text)))
                     self.assertTrue(any(shown.search(line) for line in trace),
                                     "no line of the trace shows %s at %s %s" % (token, place, text))
+    def test_manual_shows_the_trace_as_printed(self):
+        # Each piece of the manual's example stands, line for line and in
+        # order, in what the program prints.
+        contents, pieces = manual_trace_example()
+        result = run("switch_checker", ["one.txt"], files={"one.txt": contents}, env=TRACE)
+        printed = result.stderr.decode("latin-1").splitlines() + result.stdout.decode().splitlines()
+        at = 0
+        for piece in pieces:
+            starts = [i for i in range(at, len(printed) - len(piece) + 1)
+                      if printed[i:i + len(piece)] == piece]
+            self.assertTrue(starts, "the manual's trace shows lines the program does not print,"
+                            " or not in this order:\n" + "\n".join(piece))
+            at = starts[0] + len(piece)
+
 
     def test_stack_lines_are_bounded(self):
         trace = run("switch_checker", ["in.txt"], files={"in.txt": heads(8)},
