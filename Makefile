@@ -124,5 +124,10 @@ FUZZ_SECONDS ?= 30
 fuzz:
 	JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
+# Every build goes; of the fuzz build, the corpora that fuzz/run has grown
+# and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-posix build-asan build-fuzz build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-asan build-minimal build-playground bench/out
+	if [ -d build-fuzz ]; then \
+	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
+	fi
