@@ -28,6 +28,7 @@
     do {                             \
         fflush(stderr);              \
         puts("Input accepted.");     \
+        fflush(stdout);              \
         explain_accepted();          \
         exit(0);                     \
     } while (0)

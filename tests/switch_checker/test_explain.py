@@ -20,6 +20,8 @@ REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
 EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 TRACE = {"SWITCH_CHECKER_TRACE": "1"}
+TREE = {"SWITCH_CHECKER_TREE": "1"}
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
 
 # (case, file, verdict, diagnostic); the file is in.txt. A tab stays a tab
 # under the caret, and a byte that does not print shows as '?' in the line.
@@ -361,9 +363,32 @@ STACK_LINES = [
     ("26 entries", "Stack now (10 below) 28 21 28 21 28 21 28 21 28 21 28 21 28 21 28 44"),
 ]
 
+# The tree of a rejected statement: the subtrees on the parser's stack when
+# it meets the first error ('+' where a statement begins).
+REJECTED_TREE = ("switch (x) { case 1: a = b + 1; case 2: + }",
+                 ['"switch" 1:1', "'(' 1:8", 'identifier "x" 1:9', "')' 1:10", "'{' 1:12",
+                  "case_list (rule 7) 1:14",
+                  "  case_clause (rule 8) 1:14",
+                  '    "case" 1:14',
+                  "    number 1 1:19",
+                  "    ':' 1:20",
+                  "    statement_list (rule 11) 1:22",
+                  "      statement (rule 12) 1:22",
+                  "        expression (rule 14) 1:22",
+                  '          identifier "a" 1:22',
+                  "          '=' 1:24",
+                  "          expression (rule 15) 1:26",
+                  "            expression (rule 27) 1:26",
+                  '              identifier "b" 1:26',
+                  "            '+' 1:28",
+                  "            expression (rule 28) 1:30",
+                  "              number 1 1:30",
+                  "        ';' 1:31",
+                  '"case" 1:33', "number 2 1:38", "':' 1:39"])
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
 SEEDS = ([contents for _, contents, _, _ in CASES] + [contents for _, contents, _ in TEACHING]
-         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED])
+         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED] + [REJECTED_TREE[0]])
 
 
 class Explain(ProgramTest):
@@ -384,6 +409,21 @@ class Explain(ProgramTest):
         self.assertRun(result, REJECTED, lambda err: err.endswith(b"\nin.txt: 20 errors\n"), 0)
         self.assertEqual(result.stderr.count(b": syntax error: unexpected identifier"), 20)
         self.assertEqual(result.stderr.count(b": help: insert ':'\n"), 20)
+
+    def test_tree(self):
+        with open(os.path.join(os.path.dirname(__file__), "switch_accepted.tree"), "rb") as f:
+            accepted_tree = f.read()
+        self.assertRun(run("switch_checker", [os.path.join(SAMPLES, "switch_accepted.txt")],
+                           env=TREE), lines("Input accepted."), accepted_tree, 0)
+        contents, tree = REJECTED_TREE
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TREE),
+                       REJECTED, lines(*tree), 0)
+        # Past 100000 tokens (4 a statement) the tree is left out.
+        long_statement = "switch (x) { case 1: " + "a = 1; " * 25000 + "}"
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": long_statement}, env=TREE),
+                       lines("Input accepted."),
+                       "in.txt: note: no parse tree: it is shown for statements of up to 100000"
+                       " tokens\n", 0)
 
     def test_nothing_without_the_variables(self):
         for name, contents, stdout in ([(name, contents, stdout) for name, contents, stdout, _ in CASES]
