@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ProgramTest,  # noqa: E402
-                     closed_stdout_error, lines, lost_stdout, main, program, run)
+                     closed_stdout_error, lines, lost_stdout, main, program, run, run_peak)
 
 
 def make_dir(name):
@@ -96,7 +96,8 @@ TOKEN_LIMIT = [
     ("a token of 60,000 bytes", "CREATE " + "x" * 60000 + ";",
      lines("CREATE", "IDENTIFIER: " + "x" * 60000, "SEMICOLON"), "", 0),
     ("a token of 70,000 bytes", "CREATE " + "x" * 70000 + ";", lines("CREATE"), OVERFLOW, 2),
-    ("blanks of 70,000 bytes", "CREATE" + " " * 70000 + ";", lines("CREATE"), OVERFLOW, 2),
+    # Blanks are not a token: a run of any length is scanned in pieces.
+    ("blanks of 70,000 bytes", "CREATE" + " \t" * 35000 + ";", lines("CREATE", "SEMICOLON"), "", 0),
 ]
 
 # (case, run arguments): standard output closed. An empty test.txt writes
@@ -140,6 +141,19 @@ class Program(ProgramTest):
                 except subprocess.TimeoutExpired:
                     self.fail("ddl_lexer scans on after its output is lost")
                 self.assertRun(result, b"", "ddl_lexer: write error: %s\n" % reason, 2)
+
+    def test_blanks_take_constant_memory(self):
+        # 144 MiB of blanks between two tokens: they print nothing, and are
+        # scanned in pieces within the scanner's first buffer.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(folder, "test.txt"), "wb") as f:
+            f.write(b"CREATE")
+            for _ in range(72):
+                f.write(b" \t" * (1 << 20))
+            f.write(b";")
+        result, peak_kib = run_peak("ddl_lexer", cwd=folder)
+        self.assertRun(result, lines("CREATE", "SEMICOLON"), "", 0)
+        self.assertLess(peak_kib, 64 << 10)
 
     def test_longest_token_is_a_build_setting(self):
         for name, contents, stdout, stderr, status in TOKEN_LIMIT:
