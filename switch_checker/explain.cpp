@@ -126,11 +126,25 @@ void print_source_line(long line_number, long column, long long line_start, bool
     fputs("^\n", stderr);
 }
 
+// Writes the name of the checked file. A control byte of it (a newline,
+// say) is escaped, so that a diagnostic's prefix stays on one line; every
+// other byte stands for itself.
+void print_path()
+{
+    for (const char *byte = checked_path; *byte != '\0'; byte++) {
+        if ((unsigned char)*byte < 0x20 || *byte == 0x7F)
+            print_escaped_byte(stderr, (unsigned char)*byte, '\0');
+        else
+            fputc(*byte, stderr);
+    }
+}
+
 }  // namespace
 
 void print_location(long line, long column)
 {
-    fprintf(stderr, "%s:%ld:%ld: ", checked_path, line, column);
+    print_path();
+    fprintf(stderr, ":%ld:%ld: ", line, column);
 }
 
 bool start_explaining(const char *path, FILE *input)
@@ -285,7 +299,8 @@ const char *byte_note(unsigned char byte, bool case_label)
 
 void explain_count(int errors)
 {
-    fprintf(stderr, "%s: %d error%s\n", checked_path, errors, errors == 1 ? "" : "s");
+    print_path();
+    fprintf(stderr, ": %d error%s\n", errors, errors == 1 ? "" : "s");
 }
 
 void explain_stack_full(const char *message, int stack_entries)

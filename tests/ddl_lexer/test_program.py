@@ -109,6 +109,28 @@ CLOSED = [
 ]
 
 
+
+
+def words_reaching(total, after):
+    """Identifiers whose token lines ("IDENTIFIER: w...w\n", 13 bytes and the
+    word) take exactly `total` bytes, then the words of `after`."""
+    count, rest = divmod(total, 100)
+    if rest and rest < 14:
+        count, rest = count - 1, rest + 100
+    words = ["w" * 87] * count + (["v" * (rest - 13)] if rest else [])
+    return words + after
+
+
+# The listing gathers in a 64 KiB buffer (65536 bytes): (case, words of
+# test.txt, one per line, each listed as one IDENTIFIER line).
+OUTPUT_BUFFER = [
+    ("exactly full, then a line", words_reaching(65536, ["next"])),
+    ("one byte short, then a line", words_reaching(65535, ["next", "last"])),
+    ("a line across the end", words_reaching(65530, ["s" * 100, "next"])),
+    ("full twice over", words_reaching(131072, ["next"])),
+    ("a line longer than the buffer", words_reaching(1000, ["h" * 70000, "next"])),
+]
+
 # The texts of test.txt above, for the fuzz corpus (fuzz/make_seeds.py).
 SEEDS = [kwargs["files"]["test.txt"] for _, kwargs, *_ in CASES + FULL_DISK
          if "test.txt" in kwargs.get("files", {})]
@@ -141,6 +163,12 @@ class Program(ProgramTest):
                 except subprocess.TimeoutExpired:
                     self.fail("ddl_lexer scans on after its output is lost")
                 self.assertRun(result, b"", "ddl_lexer: write error: %s\n" % reason, 2)
+
+    def test_listing_across_the_output_buffer(self):
+        for name, words in OUTPUT_BUFFER:
+            with self.subTest(name):
+                self.assertRun(run("ddl_lexer", files={"test.txt": " ".join(words)}),
+                               lines(*["IDENTIFIER: " + word for word in words]), "", 0)
 
     def test_blanks_take_constant_memory(self):
         # 144 MiB of blanks between two tokens: they print nothing, and are
