@@ -68,9 +68,9 @@ inline void send_token_output()
 // that fails ends the program there (stdout_check.h): a listing whose
 // output is gone is not scanned on.
 static char token_buffer[1 << 16];
-static char *token_end = token_buffer;    // where the next byte goes
-static char *token_limit = token_buffer;  // the end of the room: none until
-                                          // buffer_token_output, none on a terminal
+static char *token_end = token_buffer;       // where the next byte goes
+static char *token_room_end = token_buffer;  // the end of the buffer's room: none until
+                                             // buffer_token_output, none on a terminal
 
 // Hands `length` bytes to stdio.
 inline void put_token_output(const char *bytes, size_t length)
@@ -102,20 +102,20 @@ inline void buffer_token_output()
     if (platform_is_terminal(fileno(stdout)))
         return;
     setvbuf(stdout, nullptr, _IONBF, 0);
-    token_limit = token_buffer + sizeof token_buffer;
+    token_room_end = token_buffer + sizeof token_buffer;
     atexit(flush_token_output);
 }
 
 // Appends `length` bytes to the listing.
 inline void write_bytes(const char *bytes, size_t length)
 {
-    if ((size_t)(token_limit - token_end) >= length) {
+    if ((size_t)(token_room_end - token_end) >= length) {
         memcpy(token_end, bytes, length);
         token_end += length;
         return;
     }
     flush_token_output();
-    if (token_limit == token_buffer || length > sizeof token_buffer) {
+    if (token_room_end == token_buffer || length > sizeof token_buffer) {
         put_token_output(bytes, length);
         return;
     }
@@ -129,7 +129,7 @@ inline void write_lexeme_line(const char *prefix, size_t prefix_length,
                               const char *lexeme, size_t lexeme_length)
 {
     size_t length = prefix_length + lexeme_length + 1;
-    if ((size_t)(token_limit - token_end) >= length) {
+    if ((size_t)(token_room_end - token_end) >= length) {
         memcpy(token_end, prefix, prefix_length);
         memcpy(token_end + prefix_length, lexeme, lexeme_length);
         token_end[length - 1] = '\n';

@@ -139,6 +139,18 @@ void print_path()
     }
 }
 
+// Adds a match to the recent bytes, where it goes at next_offset.
+void keep_recent(const char *text, int length)
+{
+    const size_t size = sizeof recent;
+    size_t skipped = (size_t)length > size ? (size_t)length - size : 0;
+    size_t at = (size_t)((unsigned long long)(next_offset + (long long)skipped) % size);
+    size_t count = (size_t)length - skipped;
+    size_t first = count < size - at ? count : size - at;
+    memcpy(recent + at, text + skipped, first);
+    memcpy(recent, text + skipped + first, count - first);
+}
+
 }  // namespace
 
 void print_location(long line, long column)
@@ -197,8 +209,9 @@ void track_token(const char *text, int length)
 
     explain_lloc.first_line = (int)next_match.line;
     explain_lloc.first_column = (int)next_match.column;
+    if (seekable_fd < 0)
+        keep_recent(text, length);
     for (int i = 0; i < length; i++) {
-        recent[(next_offset + i) % (long long)sizeof recent] = text[i];
         if (text[i] == '\n') {
             next_match.line++;
             next_match.column = 1;
@@ -278,6 +291,11 @@ void print_note(long line, long column, const char *text)
 {
     print_location(line, column);
     fprintf(stderr, "note: %s\n", text);
+}
+
+void print_file_note(const char *text)
+{
+    fprintf(stderr, "%s: note: %s\n", checked_path, text);
 }
 
 const char *byte_note(unsigned char byte, bool case_label)

@@ -88,8 +88,9 @@ void print_location(long line, long column);
 void explain_syntax_error(const scanned_token &found, const int expected[], int count,
                           bool input_ended);
 
-// A note at `line`:`column`.
+// A note at `line`:`column`, or on the whole file.
 void print_note(long line, long column, const char *text);
+void print_file_note(const char *text);
 
 // A few words on a byte that people put in by mistake, or none; a quote is
 // explained for a case label or for a statement.

@@ -75,10 +75,19 @@ const scanned_token &token(long long n)
     return tokens[n - first];
 }
 
-// Forgets the tokens before `n`; the tree keeps every token.
+// The tree keeps every token of the statement, up to this many; past them
+// it is left out.
+const long long tree_tokens = 100000;  // as print_tree says
+
+bool keeping_all()
+{
+    return tree_asked() && end <= tree_tokens;
+}
+
+// Forgets the tokens before `n`, unless the tree keeps them.
 void forget_before(long long n)
 {
-    if (tree_asked() || n <= first + room / 2 || n > end)
+    if (keeping_all() || n <= first + room / 2 || n > end)
         return;
     memmove(tokens, tokens + (n - first), (size_t)(end - n) * sizeof *tokens);
     first = n;
@@ -341,6 +350,8 @@ struct outcome {
     bool live;
     bool exhausted;
     short *stack;     // its own entries while the parse goes on
+    int merged_into;  // another outcome that it met on the way, or -1
+    int ahead;        // then: its input tokens shifted less the other's
 };
 
 struct repair {
@@ -356,18 +367,24 @@ outcome outcomes[max_candidates];
 int outcome_count;
 bool too_many;
 
+// Entry `index` of an outcome's stack.
+int entry(const outcome &o, int index)
+{
+    return index < o.floor ? error_stack[index]
+                           : (o.stack != nullptr ? o.stack : o.top)[index - o.floor];
+}
+
+// Whether two outcomes stand at the same token with the same stack, so
+// that the parse goes on alike from both.
 bool same_outcome(const outcome &a, const outcome &b)
 {
     if (a.next != b.next || a.accepted || b.accepted
         || a.floor + a.top_depth != b.floor + b.top_depth)
         return false;
     int low = a.floor < b.floor ? a.floor : b.floor;
-    for (int i = low; i < a.floor + a.top_depth; i++) {
-        int left = i < a.floor ? error_stack[i] : a.top[i - a.floor];
-        int right = i < b.floor ? error_stack[i] : b.top[i - b.floor];
-        if (left != right)
+    for (int i = a.floor + a.top_depth - 1; i >= low; i--)
+        if (entry(a, i) != entry(b, i))
             return false;
-    }
     return true;
 }
 
@@ -376,7 +393,8 @@ bool same_outcome(const outcome &a, const outcome &b)
 void check_repair(stack_view s, long long next, const repair &tried, bool accepted)
 {
     short entries[16];
-    memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
+    if (s.top_depth > 0)  // an empty stack may have no array at all
+        memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
     s.top = entries;
     s.top_room = 16;
     outcome result = {};
@@ -398,6 +416,7 @@ void check_repair(stack_view s, long long next, const repair &tried, bool accept
     result.top_depth = s.top_depth;
     result.next = next;
     result.live = !result.accepted;
+    result.merged_into = -1;
     int index = 0;
     while (index < outcome_count && !same_outcome(outcomes[index], result))
         index++;
@@ -417,7 +436,8 @@ void try_insertions(const stack_view &s, long long next, repair &tried, int left
     for (int i = 0; i < listed_count; i++) {
         short entries[16];
         stack_view copy = s;
-        memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
+        if (s.top_depth > 0)  // an empty stack may have no array at all
+            memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
         copy.top = entries;
         copy.top_room = 16;
         step_result taken = step(copy, listed_order[i], -1, false);
@@ -447,7 +467,8 @@ void find_repairs()
                 deletable = deletable && token(error_token + i).symbol != 0;
             if (!deletable)
                 continue;
-            stack_view s = {error_stack, error_depth, nullptr, 0, 0};
+            short none[1];
+            stack_view s = {error_stack, error_depth, none, 0, 0};
             repair tried = {};
             tried.deleted = deleted;
             try_insertions(s, error_token + deleted, tried, cost - deleted);
@@ -466,7 +487,18 @@ void parse_on()
         o.stack = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *o.stack));
         memcpy(o.stack, o.top, (size_t)o.top_depth * sizeof *o.stack);
     }
-    for (;;) {
+    for (long long round = 1;; round++) {
+        // Outcomes that meet (an operator inserted or another, once its
+        // expression is reduced) go on as one, so that the parse on does
+        // not cost each of them the rest of the input.
+        if (round % 32 == 0)
+            for (int i = 0; i < outcome_count; i++)
+                for (int j = i + 1; j < outcome_count && outcomes[i].live; j++)
+                    if (outcomes[j].live && same_outcome(outcomes[i], outcomes[j])) {
+                        outcomes[j].live = false;
+                        outcomes[j].merged_into = i;
+                        outcomes[j].ahead = outcomes[j].shifted - outcomes[i].shifted;
+                    }
         long long at = -1;
         int best_live = -1;
         for (int i = 0; i < outcome_count; i++)
@@ -477,13 +509,14 @@ void parse_on()
                     best_live = outcomes[i].shifted;
             }
         if (at < 0)
-            return;
+            break;
         // The tokens still needed: from those of the outcomes that may
         // still rank first, and the two before (the notes look back).
         long long needed = at;
         for (int i = 0; i < outcome_count; i++) {
             const outcome &o = outcomes[i];
-            if (!o.accepted && (o.live || o.shifted >= best_live) && o.next < needed)
+            if (!o.accepted && o.merged_into < 0 && (o.live || o.shifted >= best_live)
+                && o.next < needed)
                 needed = o.next;
         }
         forget_before(needed - 2);
@@ -504,6 +537,18 @@ void parse_on()
             o.accepted = o.by_input = taken == ACCEPTED;
             o.exhausted = taken == EXHAUSTED;
         }
+    }
+    // An outcome merged into one found before it ends as that one does.
+    for (int i = 0; i < outcome_count; i++) {
+        outcome &o = outcomes[i];
+        if (o.merged_into < 0)
+            continue;
+        const outcome &other = outcomes[o.merged_into];
+        o.shifted = other.shifted + o.ahead;
+        o.accepted = other.accepted;
+        o.by_input = other.by_input;
+        o.exhausted = other.exhausted;
+        o.next = other.next;
     }
 }
 
@@ -741,6 +786,10 @@ void print_tree_from(int root)
 // stack.
 void print_tree()
 {
+    if (first > 0 || end > tree_tokens) {
+        print_file_note("no parse tree: it is shown for statements of up to 100000 tokens");
+        return;
+    }
     short *states = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *states));
     stack_nodes = (int *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *stack_nodes));
     states[0] = 0;
@@ -847,7 +896,10 @@ void explain_rest(int verdict)
 
         bool going_on = candidate_count > 0 && errors < max_errors;
         if (going_on) {
-            const outcome &best = outcomes[candidates[0].outcome];
+            int index = candidates[0].outcome;
+            while (outcomes[index].merged_into >= 0)
+                index = outcomes[index].merged_into;
+            const outcome &best = outcomes[index];
             going_on = !best.accepted && !best.exhausted;
             if (going_on) {
                 memcpy(error_stack + best.floor, best.stack, (size_t)best.top_depth * sizeof *best.stack);

@@ -28,6 +28,7 @@
     do {                             \
         fflush(stderr);              \
         puts("Input accepted.");     \
+        fflush(stdout);              \
         explain_accepted();          \
         exit(0);                     \
     } while (0)
@@ -43,9 +44,10 @@
 
 #ifdef EXPLAINING_BUILD
 /* The explaining parser, built from this file with locations, a trace and
- * exact expected-token lists (cmake/Explaining.cmake), takes its tokens from the
- * explaining scanner, which shares its explain_ prefix: its yylex is that
- * scanner's. It runs only when asked for through the environment. */
+ * exact expected-token lists (switch_checker/CMakeLists.txt), takes its
+ * tokens from the explaining scanner, which shares its explain_ prefix: its
+ * yylex is that scanner's. It runs only when asked for through the
+ * environment. */
 extern FILE *explain_in;
 /* The parser takes its tokens through repair.h, which keeps the last few
  * for the diagnostics and reads on past an error. */
@@ -56,18 +58,19 @@ extern FILE *explain_in;
 /* Its trace shows bounded stack lines (explain.h). */
 #define YYFPRINTF print_trace
 #else
-/* Two scanners are built from switch_checker.l. yylex, with full tables,
+/* Two scanners are built from switch_checker.l. file_lex, with full tables,
  * serves a regular file, where every byte is already there. stream_lex
  * serves a pipe, a FIFO or a terminal: it never reads past a token that
  * cannot go on, so the verdict falls as soon as the bytes that decide it
  * have arrived, even while the writer holds its end open. main picks one
- * before the parse, and the parser asks the chosen one for every token. */
-int yylex(void);
+ * before the parse through reading_stream, and yylex, which the parser
+ * calls for every token, asks the chosen one. */
+int file_lex(void);
 int stream_lex(void);
-extern FILE *yyin;
+extern FILE *file_in;
 extern FILE *stream_in;
-static bool reading_stream;
-#define yylex() (reading_stream ? stream_lex() : yylex())
+extern bool reading_stream;
+int yylex(void);
 #endif
 
 void yyerror(const char *message);
@@ -283,6 +286,13 @@ int lr_goto(int state, int nonterminal)
 
 #else
 
+bool reading_stream;
+
+int yylex(void)
+{
+    return reading_stream ? stream_lex() : file_lex();
+}
+
 int main(int argc, char *argv[])
 {
     check_stdout_at_exit("switch_checker");
@@ -307,7 +317,7 @@ int main(int argc, char *argv[])
     if (reading_stream)
         stream_in = input;
     else
-        yyin = input;
+        file_in = input;
     /* An accepted file ends the process inside the parser; a return means
      * the file was rejected and yyerror has said why. */
     yyparse();

@@ -11,11 +11,13 @@ import pty
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 from typing import NamedTuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(HERE, "..", "build", "bin")
+# Made absolute here, since every program runs in a folder of its own.
+BIN_DIR = os.path.abspath(os.environ.get("BIN_DIR") or os.path.join(HERE, "..", "build", "bin"))
 
 
 def program(name):
@@ -88,17 +90,66 @@ def lines(*texts):
     return b"".join(raw(t) + b"\n" for t in texts)
 
 
+def make_dir(name):
+    """A `setup` that makes the folder `name`."""
+    return lambda folder: os.mkdir(os.path.join(folder, name))
+
+
+def clause(statements):
+    """A switch statement whose one clause holds `statements`."""
+    return "switch (x) { case 1: " + statements + " }"
+
+
 class Result(NamedTuple):
     stdout: bytes
     stderr: bytes
     status: int
 
 
+def start_writer(path, contents, piece):
+    """A thread that writes `contents` into the named pipe at `path` in pieces
+    of `piece` bytes and then closes it. A program that stops reading (its
+    verdict fell before the end) ends the writing early."""
+    def write():
+        try:
+            fd = os.open(path, os.O_WRONLY)
+        except OSError:
+            return
+        try:
+            view = memoryview(contents)
+            while view:
+                view = view[os.write(fd, view[:piece]):]
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    thread = threading.Thread(target=write, daemon=True)
+    thread.start()
+    return thread
+
+
+def stop_writer(path, thread):
+    """Ends a writer whose program has exited: one still waiting for a reader
+    is let through, and the reader gone, its writes fail at once."""
+    if thread.is_alive():
+        try:
+            os.close(os.open(path, os.O_RDONLY | os.O_NONBLOCK))
+        except OSError:
+            pass
+    thread.join(10)
+
+
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None):
+        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None,
+        fifos=None, fifo_piece=1 << 20, held_fifos=None):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
+    fifos:       {relative path: contents} made named pipes that a writer
+                 fills in pieces of `fifo_piece` bytes and then closes
+    held_fifos:  {relative path: contents} made named pipes holding
+                 `contents` (at most 64 KiB) whose writer keeps its end open
+                 until the program has exited, so they never reach their end
     setup:       a function given the folder, for anything else (a directory,
                  a symlink)
     stdout_path: send standard output to this path (such as /dev/full)
@@ -118,52 +169,103 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         for path, contents in (files or {}).items():
             with open(os.path.join(folder, path), "wb") as f:
                 f.write(raw(contents))
-        if setup:
-            setup(folder)
-        exe = program(name)
-        out = (open(stdout_path, "wb") if stdout_path
-               else stdout_fd if stdout_fd is not None else subprocess.PIPE)
-        if stdin_path is not None:
-            source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
-            feed = {"stdin": source}
-        else:
-            source = None
-            feed = {"input": raw(stdin)}
+        writers = []
+        held = []
         try:
-            command = [*wrapper, exe, *args] if wrapper else [argv0 or exe, *args]
-            proc = subprocess.run(command, executable=None if wrapper else exe,
-                                  cwd=folder, stdout=out, stderr=subprocess.PIPE,
-                                  env={name: value for name, value in {**os.environ, **(env or {})}.items()
-                                       if value is not None},
-                                  timeout=timeout,
-                                  # Python ignores SIGPIPE; left as it is, the child does too.
-                                  restore_signals=stdout_fd is None,
-                                  **feed)
+            for path, contents in (fifos or {}).items():
+                path = os.path.join(folder, path)
+                os.mkfifo(path)
+                writers.append((path, start_writer(path, raw(contents), fifo_piece)))
+            for path, contents in (held_fifos or {}).items():
+                path = os.path.join(folder, path)
+                os.mkfifo(path)
+                # Read-write, so the open does not wait for a reader.
+                held.append(os.open(path, os.O_RDWR))
+                os.write(held[-1], raw(contents))
+            if setup:
+                setup(folder)
+            return run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper,
+                          timeout, stdin_path, env)
         finally:
-            if stdout_path:
-                out.close()
-            if source is not None:
-                os.close(source)
-        status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
-        return Result(proc.stdout or b"", proc.stderr, status)
+            for fd in held:
+                os.close(fd)
+            for path, thread in writers:
+                stop_writer(path, thread)
+
+
+def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, timeout,
+           stdin_path, env):
+    exe = program(name)
+    out = (open(stdout_path, "wb") if stdout_path
+           else stdout_fd if stdout_fd is not None else subprocess.PIPE)
+    if stdin_path is not None:
+        source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
+        feed = {"stdin": source}
+    else:
+        source = None
+        feed = {"input": raw(stdin)}
+    try:
+        command = [*wrapper, exe, *args] if wrapper else [argv0 or exe, *args]
+        proc = subprocess.run(command, executable=None if wrapper else exe,
+                              cwd=folder, stdout=out, stderr=subprocess.PIPE,
+                              env={name: value for name, value in {**os.environ, **(env or {})}.items()
+                                   if value is not None},
+                              timeout=timeout,
+                              # Python ignores SIGPIPE; left as it is, the child does too.
+                              restore_signals=stdout_fd is None,
+                              **feed)
+    finally:
+        if stdout_path:
+            out.close()
+        if source is not None:
+            os.close(source)
+    status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
+    return Result(proc.stdout or b"", proc.stderr, status)
 
 
 class ProgramTest(unittest.TestCase):
     maxDiff = None
 
-    def assertRun(self, result, stdout=b"", stderr=b"", status=0):
+    def assertEveryPath(self, contents, stdout, status=0, explained=None):
+        """Runs switch_checker on a file holding `contents` each of the
+        three ways of SWITCH_CHECKER_PATHS, expecting the same standard
+        output and status each time, and nothing on standard error but the
+        explaining run's diagnostic, checked only when `explained` gives
+        it."""
+        for path, arguments in SWITCH_CHECKER_PATHS:
+            stderr = b""
+            if path == "explaining":
+                stderr = (lambda err: True) if explained is None else explained
+            self.assertRun(run("switch_checker", ["in.txt"], **arguments(contents)),
+                           stdout, stderr, status, path)
+
+    def assertRun(self, result, stdout=b"", stderr=b"", status=0, path=None):
         """Compare all three outcomes at once. `stderr` may be a function
-        that is given the bytes and returns whether they are right."""
+        that is given the bytes and returns whether they are right. `path`
+        names the way the program was run, for the failure message."""
         if callable(stderr):
             stderr_ok = stderr(result.stderr)
         else:
             stderr_ok = result.stderr == raw(stderr)
         expected = (raw(stdout), stderr if callable(stderr) else raw(stderr), status)
         if result.stdout != expected[0] or not stderr_ok or result.status != status:
-            self.fail("\n  expected: stdout=%r\n            stderr=%r\n            status=%r"
-                      "\n  got:      stdout=%r\n            stderr=%r\n            status=%r"
+            self.fail(("\n  run:      %s" % path if path else "")
+                      + "\n  expected: stdout=%r\n            stderr=%r\n            status=%r"
+                        "\n  got:      stdout=%r\n            stderr=%r\n            status=%r"
                       % (expected[0], expected[1], status,
                          result.stdout[:2000], result.stderr[:2000], result.status))
+
+
+# switch_checker's three ways through one file: the file scanner reading a
+# regular file, the stream scanner reading a FIFO that a writer fills and
+# closes, and the explaining parser and scanner reading the regular file.
+# (path, run arguments beside the file's name)
+SWITCH_CHECKER_PATHS = [
+    ("regular file", lambda contents: {"files": {"in.txt": contents}}),
+    ("FIFO", lambda contents: {"fifos": {"in.txt": contents}, "timeout": 30}),
+    ("explaining", lambda contents: {"files": {"in.txt": contents},
+                                     "env": {"SWITCH_CHECKER_EXPLAIN": "1"}}),
+]
 
 
 def main():

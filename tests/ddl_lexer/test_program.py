@@ -6,32 +6,12 @@ import select
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ProgramTest,  # noqa: E402
-                     closed_stdout_error, lines, lost_stdout, main, program, run, run_peak)
-
-
-def make_dir(name):
-    return lambda folder: os.mkdir(os.path.join(folder, name))
-
-
-def fifo_test_txt(contents, piece=4096):
-    """test.txt as a named pipe that a writer fills in pieces of `piece`
-    bytes, so the scanner's reads come back short."""
-    def setup(folder):
-        path = os.path.join(folder, "test.txt")
-        os.mkfifo(path)
-
-        def write():
-            with open(path, "wb") as pipe:
-                for start in range(0, len(contents), piece):
-                    pipe.write(contents[start:start + piece])
-                    pipe.flush()
-        threading.Thread(target=write, daemon=True).start()
-    return setup
+                     closed_stdout_error, lines, lost_stdout, main, make_dir, program, run,
+                     run_peak)
 
 
 def unreadable_test_txt(folder):
@@ -70,11 +50,13 @@ CASES = [
      "", "", 0),
     ("only newlines", {"files": {"test.txt": "\n\n\n"}},
      lines("NEWLINE", "NEWLINE", "NEWLINE"), "", 0),
+    # A writer fills the pipe in pieces of 4096 bytes, so the scanner's
+    # reads come back short.
     ("test.txt is a pipe delivering a token longer than the buffer",
-     {"setup": fifo_test_txt(b"CREATE " + LONG_WORD + b" 42\n")},
+     {"fifos": {"test.txt": b"CREATE " + LONG_WORD + b" 42\n"}, "fifo_piece": 4096},
      b"CREATE\nIDENTIFIER: " + LONG_WORD + b"\nNUMBER: 42\nNEWLINE\n", "", 0),
     ("test.txt is a pipe delivering a token of 64 MiB",
-     {"setup": fifo_test_txt(HUGE_WORD + b";", piece=1 << 20), "timeout": 30},
+     {"fifos": {"test.txt": HUGE_WORD + b";"}, "timeout": 30},
      b"IDENTIFIER: " + HUGE_WORD + b"\nSEMICOLON\n", "", 0),
     ("standard input is not read", {"stdin": "CREATE\n", "files": {"test.txt": "TABLE"}},
      lines("TABLE"), "", 0),

@@ -20,6 +20,8 @@ REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
 EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 TRACE = {"SWITCH_CHECKER_TRACE": "1"}
+TREE = {"SWITCH_CHECKER_TREE": "1"}
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
 
 # (case, file, verdict, diagnostic); the file is in.txt. A tab stays a tab
 # under the caret, and a byte that does not print shows as '?' in the line.
@@ -320,6 +322,30 @@ TRACED = [
       ("'+'", "2.11", "")]),
 ]
 
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "switch_checker",
+                      "switch_checker.1")
+
+
+def manual_trace_example():
+    """The manual page's example of SWITCH_CHECKER_TRACE: the file it makes,
+    and the lines it shows (the trace, then the verdict) in pieces, cut
+    where it leaves lines out ("...")."""
+    with open(MANUAL, encoding="utf-8") as f:
+        page = f.read()
+    command_at = page.index("\n$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt\n")
+    block = page[page.rindex(".EX\n", 0, command_at) + 4:page.index(".EE\n", command_at)]
+    for escape, text in (("\\(aq", "'"), ("\\-", "-"), ("\\&", ""), ("\\e", "\\")):
+        block = block.replace(escape, text)
+    make, command, *shown = block.splitlines()
+    contents = re.fullmatch(r"\$ printf '(.*)' > one\.txt", make).group(1).replace("\\n", "\n")
+    assert command == "$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt", command
+    pieces = [[]]
+    for line in shown:
+        if line == "...":
+            pieces.append([])
+        else:
+            pieces[-1].append(line)
+    return contents, pieces
 
 
 def heads(count):
@@ -337,9 +363,32 @@ STACK_LINES = [
     ("26 entries", "Stack now (10 below) 28 21 28 21 28 21 28 21 28 21 28 21 28 21 28 44"),
 ]
 
+# The tree of a rejected statement: the subtrees on the parser's stack when
+# it meets the first error ('+' where a statement begins).
+REJECTED_TREE = ("switch (x) { case 1: a = b + 1; case 2: + }",
+                 ['"switch" 1:1', "'(' 1:8", 'identifier "x" 1:9', "')' 1:10", "'{' 1:12",
+                  "case_list (rule 7) 1:14",
+                  "  case_clause (rule 8) 1:14",
+                  '    "case" 1:14',
+                  "    number 1 1:19",
+                  "    ':' 1:20",
+                  "    statement_list (rule 11) 1:22",
+                  "      statement (rule 12) 1:22",
+                  "        expression (rule 14) 1:22",
+                  '          identifier "a" 1:22',
+                  "          '=' 1:24",
+                  "          expression (rule 15) 1:26",
+                  "            expression (rule 27) 1:26",
+                  '              identifier "b" 1:26',
+                  "            '+' 1:28",
+                  "            expression (rule 28) 1:30",
+                  "              number 1 1:30",
+                  "        ';' 1:31",
+                  '"case" 1:33', "number 2 1:38", "':' 1:39"])
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
 SEEDS = ([contents for _, contents, _, _ in CASES] + [contents for _, contents, _ in TEACHING]
-         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED])
+         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED] + [REJECTED_TREE[0]])
 
 
 class Explain(ProgramTest):
@@ -360,6 +409,21 @@ class Explain(ProgramTest):
         self.assertRun(result, REJECTED, lambda err: err.endswith(b"\nin.txt: 20 errors\n"), 0)
         self.assertEqual(result.stderr.count(b": syntax error: unexpected identifier"), 20)
         self.assertEqual(result.stderr.count(b": help: insert ':'\n"), 20)
+
+    def test_tree(self):
+        with open(os.path.join(os.path.dirname(__file__), "switch_accepted.tree"), "rb") as f:
+            accepted_tree = f.read()
+        self.assertRun(run("switch_checker", [os.path.join(SAMPLES, "switch_accepted.txt")],
+                           env=TREE), lines("Input accepted."), accepted_tree, 0)
+        contents, tree = REJECTED_TREE
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TREE),
+                       REJECTED, lines(*tree), 0)
+        # Past 100000 tokens (4 a statement) the tree is left out.
+        long_statement = "switch (x) { case 1: " + "a = 1; " * 25000 + "}"
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": long_statement}, env=TREE),
+                       lines("Input accepted."),
+                       "in.txt: note: no parse tree: it is shown for statements of up to 100000"
+                       " tokens\n", 0)
 
     def test_nothing_without_the_variables(self):
         for name, contents, stdout in ([(name, contents, stdout) for name, contents, stdout, _ in CASES]
@@ -460,20 +524,11 @@ class Explain(ProgramTest):
         # explanation must not wait for more.
         for name, contents, stderr in PIPED:
             with self.subTest(name):
-                def make_pipe(folder):
-                    path = os.path.join(folder, "in.txt")
-                    os.mkfifo(path)
-                    held.append(os.open(path, os.O_RDWR))
-                    os.write(held[0], raw(contents))
-                held = []
                 try:
-                    result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN,
-                                 timeout=10)
+                    result = run("switch_checker", ["in.txt"], held_fifos={"in.txt": contents},
+                                 env=EXPLAIN, timeout=10)
                 except subprocess.TimeoutExpired:
                     self.fail("the diagnostic waits for more input")
-                finally:
-                    for fd in held:
-                        os.close(fd)
                 self.assertRun(result, REJECTED, stderr, 0)
 
     def test_trace_shows_every_token_read(self):
@@ -491,6 +546,20 @@ class Explain(ProgramTest):
                                                            re.escape(text)))
                     self.assertTrue(any(shown.search(line) for line in trace),
                                     "no line of the trace shows %s at %s %s" % (token, place, text))
+    def test_manual_shows_the_trace_as_printed(self):
+        # Each piece of the manual's example stands, line for line and in
+        # order, in what the program prints.
+        contents, pieces = manual_trace_example()
+        result = run("switch_checker", ["one.txt"], files={"one.txt": contents}, env=TRACE)
+        printed = result.stderr.decode("latin-1").splitlines() + result.stdout.decode().splitlines()
+        at = 0
+        for piece in pieces:
+            starts = [i for i in range(at, len(printed) - len(piece) + 1)
+                      if printed[i:i + len(piece)] == piece]
+            self.assertTrue(starts, "the manual's trace shows lines the program does not print,"
+                            " or not in this order:\n" + "\n".join(piece))
+            at = starts[0] + len(piece)
+
 
     def test_stack_lines_are_bounded(self):
         trace = run("switch_checker", ["in.txt"], files={"in.txt": heads(8)},

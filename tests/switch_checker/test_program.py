@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main,  # noqa: E402
-                     program, raw, run, run_peak)
+                     make_dir, program, raw, run, run_peak)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -20,24 +20,6 @@ GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }\n"
 LONG_NAME = "v" * (4 << 20)
 LONG_BLANKS = " \t\n" * (2 << 20)
 BAD = "switch (x) { case 1: }\n"
-
-
-def make_dir(name):
-    return lambda folder: os.mkdir(os.path.join(folder, name))
-
-
-def fifo(name, contents):
-    """A named pipe that a writer fills in pieces of 1 MiB and then closes."""
-    def setup(folder):
-        path = os.path.join(folder, name)
-        os.mkfifo(path)
-
-        def write():
-            with open(path, "wb") as pipe:
-                for start in range(0, len(contents), 1 << 20):
-                    pipe.write(contents[start:start + (1 << 20)])
-        threading.Thread(target=write, daemon=True).start()
-    return setup
 
 
 def one_line_starting(prefix):
@@ -80,7 +62,7 @@ CASES = [
     # Linear time from a pipe: see the 64 MiB token of ddl_lexer's tests.
     ("a pipe delivering a 64 MiB identifier",
      {"args": ["pipe"], "timeout": 30,
-      "setup": fifo("pipe", raw("switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"))},
+      "fifos": {"pipe": "switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"}},
      ACCEPTED, "", 0),
 ]
 
@@ -214,23 +196,11 @@ class Program(ProgramTest):
         # the program must decide from what it has and exit on its own.
         for name, text, stdout in PIPED:
             with self.subTest(name):
-                held = []
-
-                def make_pipe(folder):
-                    path = os.path.join(folder, "pipe")
-                    os.mkfifo(path)
-                    # Read-write, so the open does not wait for a reader.
-                    held.append(os.open(path, os.O_RDWR))
-                    os.write(held[0], raw(text))
-
                 try:
-                    result = run("switch_checker", ["pipe"], setup=make_pipe, timeout=10)
+                    result = run("switch_checker", ["pipe"], held_fifos={"pipe": text}, timeout=10)
                 except subprocess.TimeoutExpired:
                     self.fail("%s still waits for input after its verdict"
                               % program("switch_checker"))
-                finally:
-                    for fd in held:
-                        os.close(fd)
                 self.assertRun(result, stdout, "", 0)
 
 
