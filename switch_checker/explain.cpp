@@ -295,7 +295,8 @@ void print_note(long line, long column, const char *text)
 
 void print_file_note(const char *text)
 {
-    fprintf(stderr, "%s: note: %s\n", checked_path, text);
+    print_path();
+    fprintf(stderr, ": note: %s\n", text);
 }
 
 const char *byte_note(unsigned char byte, bool case_label)
