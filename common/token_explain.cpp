@@ -180,6 +180,9 @@ void explain_token(const char *name, int rule, const char *text, size_t length)
 void explain_blanks(const char *text, size_t length)
 {
     advance(text, length);
-    blanks_after_previous = length == 1 && text[0] == ' ' ? ONE_SPACE : OTHER_BLANKS;
+    // A long run comes in pieces: a single space after another piece is
+    // not one space.
+    blanks_after_previous = blanks_after_previous == NO_BLANKS && length == 1 && text[0] == ' '
+                                ? ONE_SPACE : OTHER_BLANKS;
     previous_high_byte = false;
 }
