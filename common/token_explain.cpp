@@ -8,8 +8,6 @@
 
 #include "escape.h"
 
-bool token_explaining = false;
-
 namespace {
 
 const char *input_name = "";
@@ -155,7 +153,6 @@ bool explain_tokens_if_asked(const char *variable, const char *name,
     const char *asked = getenv(variable);
     if (asked == nullptr || asked[0] == '\0')
         return false;
-    token_explaining = true;
     input_name = name;
     more_keywords = extra_keywords;
     setvbuf(stdout, stdout_line, _IOLBF, sizeof stdout_line);
