@@ -14,34 +14,36 @@
 //                           the blank, as "%s" of an empty text would.
 // SKIP_BLANKS()             nothing
 //
-// Each one, used in a rule's action, also explains the token on standard
-// error when explaining is on (token_explain.h), with the rule's number,
-// which flex gives an action as yy_act (rules count from 1, in the order
-// of the rule file's table).
+// In the explaining scanner (a second scanner generated from the same rule
+// file with EXPLAINING_BUILD defined, run only when the environment asks:
+// token_explain.h), each one also explains the token on standard error,
+// with the rule's number, which flex gives an action as yy_act (rules count
+// from 1, in the order of the rule file's table). In the program's own
+// scanner they write the token line and nothing else.
+//
+// Every function here is static: the two scanners of a program each have
+// their own copy, and their own buffer.
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "stdout_check.h"
 #include "token_explain.h"
 
-#define EXPLAIN_TOKEN(name)                                                    \
-    do {                                                                       \
-        if (token_explaining)                                                  \
-            explain_token(name, yy_act, yytext, (size_t)yyleng);               \
-    } while (0)
-
-#define SKIP_BLANKS()                                                          \
-    do {                                                                       \
-        if (token_explaining)                                                  \
-            explain_blanks(yytext, (size_t)yyleng);                            \
-    } while (0)
+#ifdef EXPLAINING_BUILD
+#define EXPLAIN_TOKEN(name) explain_token(name, yy_act, yytext, (size_t)yyleng)
+#define SKIP_BLANKS() explain_blanks(yytext, (size_t)yyleng)
+#else
+#define EXPLAIN_TOKEN(name) do { } while (0)
+#define SKIP_BLANKS() do { } while (0)
+#endif
 
 #ifdef NAIVE_TOKEN_OUTPUT
 
-inline void buffer_token_output() {}
+static inline void buffer_token_output() {}
 
 // Has the lines listed so far written now.
-inline void send_token_output()
+static inline void send_token_output()
 {
     fflush(stdout);
     check_stdout_now();
@@ -73,13 +75,13 @@ static char *token_room_end = token_buffer;  // the end of the buffer's room: no
                                              // buffer_token_output, none on a terminal
 
 // Hands `length` bytes to stdio.
-inline void put_token_output(const char *bytes, size_t length)
+static inline void put_token_output(const char *bytes, size_t length)
 {
     fwrite(bytes, 1, length, stdout);
     check_stdout_now();
 }
 
-inline void flush_token_output()
+static inline void flush_token_output()
 {
     if (token_end > token_buffer)
         put_token_output(token_buffer, (size_t)(token_end - token_buffer));
@@ -87,7 +89,7 @@ inline void flush_token_output()
 }
 
 // Has the lines listed so far written now.
-inline void send_token_output()
+static inline void send_token_output()
 {
     flush_token_output();
     fflush(stdout);
@@ -97,7 +99,7 @@ inline void send_token_output()
 // Call it in main after check_stdout_at_exit and before any output: the
 // exit handler it registers runs first, so the buffered lines reach stdout
 // before stdout's check.
-inline void buffer_token_output()
+static inline void buffer_token_output()
 {
     if (platform_is_terminal(fileno(stdout)))
         return;
@@ -107,7 +109,7 @@ inline void buffer_token_output()
 }
 
 // Appends `length` bytes to the listing.
-inline void write_bytes(const char *bytes, size_t length)
+static inline void write_bytes(const char *bytes, size_t length)
 {
     if ((size_t)(token_room_end - token_end) >= length) {
         memcpy(token_end, bytes, length);
@@ -125,7 +127,7 @@ inline void write_bytes(const char *bytes, size_t length)
 
 // Appends prefix, lexeme and a newline: one check of the room for the
 // three when they fit, as they nearly always do.
-inline void write_lexeme_line(const char *prefix, size_t prefix_length,
+static inline void write_lexeme_line(const char *prefix, size_t prefix_length,
                               const char *lexeme, size_t lexeme_length)
 {
     size_t length = prefix_length + lexeme_length + 1;

@@ -239,7 +239,7 @@
   let timer = 0;
   let waiting = false;
   let inFlight = 0;
-  const timing = {firstOutput: null, lastRun: null};
+  const timing = {firstOutput: null, lastRun: null, lastChange: null};
 
   function sampleText(name) {
     const encoded = (window.compilerStagesSamples || {})[name];
@@ -398,6 +398,7 @@
   }
 
   function changed() {
+    timing.lastChange = performance.now();
     state.texts[state.view] = currentText();
     saveFragment();
     // A mark stands for the last run's text: gone once the text changes.

@@ -126,6 +126,19 @@ void print_source_line(long line_number, long column, long long line_start, bool
     fputs("^\n", stderr);
 }
 
+// Writes the name of the checked file. A control byte of it (a newline,
+// say) is escaped, so that a diagnostic's prefix stays on one line; every
+// other byte stands for itself.
+void print_path()
+{
+    for (const char *byte = checked_path; *byte != '\0'; byte++) {
+        if ((unsigned char)*byte < 0x20 || *byte == 0x7F)
+            print_escaped_byte(stderr, (unsigned char)*byte, '\0');
+        else
+            fputc(*byte, stderr);
+    }
+}
+
 // Adds a match to the recent bytes, where it goes at next_offset.
 void keep_recent(const char *text, int length)
 {
@@ -142,7 +155,8 @@ void keep_recent(const char *text, int length)
 
 void print_location(long line, long column)
 {
-    fprintf(stderr, "%s:%ld:%ld: ", checked_path, line, column);
+    print_path();
+    fprintf(stderr, ":%ld:%ld: ", line, column);
 }
 
 bool start_explaining(const char *path, FILE *input)
@@ -281,7 +295,8 @@ void print_note(long line, long column, const char *text)
 
 void print_file_note(const char *text)
 {
-    fprintf(stderr, "%s: note: %s\n", checked_path, text);
+    print_path();
+    fprintf(stderr, ": note: %s\n", text);
 }
 
 const char *byte_note(unsigned char byte, bool case_label)
@@ -303,7 +318,8 @@ const char *byte_note(unsigned char byte, bool case_label)
 
 void explain_count(int errors)
 {
-    fprintf(stderr, "%s: %d error%s\n", checked_path, errors, errors == 1 ? "" : "s");
+    print_path();
+    fprintf(stderr, ": %d error%s\n", errors, errors == 1 ? "" : "s");
 }
 
 void explain_stack_full(const char *message, int stack_entries)

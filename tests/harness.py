@@ -5,9 +5,11 @@ Texts in the case tables are Python str; they are turned into bytes with
 Latin-1, so "\\x80" stands for the single byte 0x80 and "\\x00" for NUL.
 """
 import contextlib
+import json
 import os
 import pty
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
@@ -55,6 +57,27 @@ def lost_stdout(how):
         yield fd
     finally:
         os.close(fd)
+
+
+# Runs a command and reports, as JSON on standard output, what it wrote,
+# its status and its peak resident memory: a fresh Python's only child, its
+# peak is the RUSAGE_CHILDREN high-water mark (KiB on Linux).
+PEAK_RUN = """
+import json, resource, subprocess, sys
+done = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+json.dump({"stdout": done.stdout.decode("latin-1"), "stderr": done.stderr.decode("latin-1"),
+           "status": done.returncode,
+           "peak_kib": resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}, sys.stdout)
+"""
+
+
+def run_peak(name, args=(), cwd=None, timeout=120):
+    """Runs program `name` in `cwd`: its Result and its peak resident memory in KiB."""
+    done = subprocess.run([sys.executable, "-c", PEAK_RUN, program(name), *args], cwd=cwd,
+                          stdout=subprocess.PIPE, check=True, timeout=timeout)
+    outcome = json.loads(done.stdout)
+    return (Result(raw(outcome["stdout"]), raw(outcome["stderr"]), outcome["status"]),
+            outcome["peak_kib"])
 
 
 def raw(text):

@@ -103,6 +103,11 @@ NOTES = [
      ['1:1: IDENTIFIER "ON" (rule 29)',
       '1:5: IDENTIFIER "COMMIT" (rule 29)',
       BLANKS_NOTE % ("1:5", "ON", "COMMIT", "ON", "COMMIT")]),
+    # Blanks are scanned 16 at a time: the 17th space alone is not one space.
+    ("ON" + " " * 17 + "COMMIT",
+     ['1:1: IDENTIFIER "ON" (rule 29)',
+      '1:20: IDENTIFIER "COMMIT" (rule 29)',
+      BLANKS_NOTE % ("1:20", "ON", "COMMIT", "ON", "COMMIT")]),
     ("NO\tACTION ON \tDELETE",
      ['1:1: IDENTIFIER "NO" (rule 29)',
       '1:4: IDENTIFIER "ACTION" (rule 29)',

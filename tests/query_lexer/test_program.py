@@ -96,6 +96,30 @@ class Program(ProgramTest):
                         os.close(writer)
                 self.assertRun(result, b"", "query_lexer: write error: %s\n" % reason, 2)
 
+    def test_read_error_after_part_of_the_input(self):
+        # Standard input is a non-blocking pipe held open: once its bytes are
+        # read, the next read fails with EAGAIN. What was read is listed,
+        # and the error is reported with status 2 (no warning for a full
+        # line: the byte that would choose it could not be read).
+        again = "query_lexer: read error: Resource temporarily unavailable\n"
+        for name, given, tokens in [
+                ("nothing", b"", []),
+                ("part of a line", b"SELECT a", ["SELECT", "IDENTIFIER: a"]),
+                ("a full line of 999 characters", b"x" * 999, ["IDENTIFIER: " + "x" * 999])]:
+            with self.subTest(name):
+                reader, writer = os.pipe()
+                try:
+                    os.write(writer, given)
+                    os.set_blocking(reader, False)
+                    proc = subprocess.run([program("query_lexer")], stdin=reader,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          timeout=60)
+                finally:
+                    os.close(reader)
+                    os.close(writer)
+                self.assertRun(Result(proc.stdout, proc.stderr, proc.returncode),
+                               lines(PROMPT, *tokens), again, 2)
+
     def test_full_line_is_listed_before_the_next_byte(self):
         # 999 characters fill the buffer: the listing must show while the
         # writer holds the pipe; the byte after them only picks the warning.

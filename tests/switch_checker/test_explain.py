@@ -450,6 +450,23 @@ class Explain(ProgramTest):
                     self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                        env=env), stdout, "", 0)
 
+    def test_file_name_stays_on_one_line(self):
+        # Control bytes of the name are escaped in the prefix; other bytes
+        # (a backslash, UTF-8) stand for themselves.
+        for name, shown in [("in\nfile\t.txt", "in\\nfile\\t.txt"),
+                            ("\x1b[31mred\x7f", "\\x1B[31mred\\x7F"),
+                            ("back\\slash caf\xc3\xa9", "back\\slash caf\xc3\xa9")]:
+            with self.subTest(name):
+                path = os.fsdecode(raw(name))
+                result = run("switch_checker", [path], files={path: "switch (x) {}"}, env=EXPLAIN)
+                self.assertRun(result, REJECTED, lambda err: err != b"", 0)
+                # Every line but the source line and its caret begins with the name.
+                diagnostic = result.stderr.decode("latin-1").splitlines()
+                self.assertEqual(diagnostic[0], "%s:1:13: syntax error: unexpected '}', expecting"
+                                 " \"case\" or \"default\"" % shown)
+                for line in diagnostic:
+                    self.assertTrue(line.startswith((shown + ":", "    1 | ", "      | ")), line)
+
     def test_lost_verdict_ends_the_run(self):
         # The verdict cannot be written: the program ends there, before
         # explaining it.

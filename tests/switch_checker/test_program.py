@@ -2,13 +2,16 @@
 verdict goes, its exit statuses, and that the verdict falls as soon as the
 closing brace has been read."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main,  # noqa: E402
-                     make_dir, program, run)
+                     make_dir, program, raw, run, run_peak)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -128,6 +131,30 @@ class Program(ProgramTest):
                 self.assertRun(run("switch_checker", ["in.txt"],
                                    files={"in.txt": brace_at(offset, body)}),
                                stdout, "", 0)
+
+    def test_whitespace_takes_constant_memory(self):
+        # 144 MiB of whitespace before a statement: no token, so scanned in
+        # pieces within the scanner's first buffer, from a file and from a
+        # pipe. Held whole, it would take 144 MiB and more.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        path = os.path.join(folder, "in.txt")
+        with open(path, "wb") as f:
+            for _ in range(48):
+                f.write(b" \t\n" * (1 << 20))
+            f.write(raw(GOOD))
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+
+        def write_pipe():
+            with open(path, "rb") as source, open(pipe, "wb") as sink:
+                shutil.copyfileobj(source, sink, 1 << 20)
+        for name, argument in [("file", path), ("pipe", pipe)]:
+            with self.subTest(name):
+                if argument == pipe:
+                    threading.Thread(target=write_pipe, daemon=True).start()
+                result, peak_kib = run_peak("switch_checker", [argument])
+                self.assertRun(result, ACCEPTED, "", 0)
+                self.assertLess(peak_kib, 64 << 10)
 
     def test_cases(self):
         for name, kwargs, stdout, stderr, status in CASES:
