@@ -108,8 +108,10 @@ playground: deps
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
 
-# The playground's tests in headless chromium, against the native programs.
-test-playground: programs playground
+# The playground's tests in headless chromium, against the native programs:
+# the build with the test suite, whose tables also run programs built for
+# the tests alone.
+test-playground: build playground
 	@tools/install-deps --playground --browser
 	ctest --preset playground -j$(JOBS)
 

@@ -79,21 +79,13 @@ class Program(ProgramTest):
     def test_lost_prompt_ends_the_run(self):
         # Standard input is a pipe held open with no line in it: a prompt
         # that cannot be shown must not leave the program waiting for one.
-        def silent_pipe(folder):
-            path = os.path.join(folder, "in")
-            os.mkfifo(path)
-            held.append(os.open(path, os.O_RDWR))
         for name, how, reason in LOST_STDOUT:
-            held = []
             with self.subTest(name), lost_stdout(how) as fd:
                 try:
-                    result = run("query_lexer", setup=silent_pipe, stdin_path="in",
+                    result = run("query_lexer", held_fifos={"in": ""}, stdin_path="in",
                                  stdout_fd=fd, timeout=30)
                 except subprocess.TimeoutExpired:
                     self.fail("query_lexer waits for a line after its prompt was lost")
-                finally:
-                    for writer in held:
-                        os.close(writer)
                 self.assertRun(result, b"", "query_lexer: write error: %s\n" % reason, 2)
 
     def test_read_error_after_part_of_the_input(self):
