@@ -60,24 +60,32 @@ def lost_stdout(how):
 
 
 # Runs a command and reports, as JSON on standard output, what it wrote,
-# its status and its peak resident memory: a fresh Python's only child, its
-# peak is the RUSAGE_CHILDREN high-water mark (KiB on Linux).
-PEAK_RUN = """
+# its status, its peak resident memory and its CPU time in user mode: a
+# fresh Python's only child, its figures are RUSAGE_CHILDREN's (the peak in
+# KiB on Linux).
+MEASURED_RUN = """
 import json, resource, subprocess, sys
 done = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
 json.dump({"stdout": done.stdout.decode("latin-1"), "stderr": done.stderr.decode("latin-1"),
-           "status": done.returncode,
-           "peak_kib": resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}, sys.stdout)
+           "status": done.returncode, "peak_kib": usage.ru_maxrss,
+           "user_seconds": usage.ru_utime}, sys.stdout)
 """
 
 
-def run_peak(name, args=(), cwd=None, timeout=120):
-    """Runs program `name` in `cwd`: its Result and its peak resident memory in KiB."""
-    done = subprocess.run([sys.executable, "-c", PEAK_RUN, program(name), *args], cwd=cwd,
+class Measured(NamedTuple):
+    result: "Result"
+    peak_kib: int
+    user_seconds: float
+
+
+def run_measured(name, args=(), cwd=None, timeout=120):
+    """Runs program `name` in `cwd`: its Result, peak memory and CPU time."""
+    done = subprocess.run([sys.executable, "-c", MEASURED_RUN, program(name), *args], cwd=cwd,
                           stdout=subprocess.PIPE, check=True, timeout=timeout)
     outcome = json.loads(done.stdout)
-    return (Result(raw(outcome["stdout"]), raw(outcome["stderr"]), outcome["status"]),
-            outcome["peak_kib"])
+    return Measured(Result(raw(outcome["stdout"]), raw(outcome["stderr"]), outcome["status"]),
+                    outcome["peak_kib"], outcome["user_seconds"])
 
 
 def raw(text):

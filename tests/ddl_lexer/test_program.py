@@ -11,7 +11,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ProgramTest,  # noqa: E402
                      closed_stdout_error, lines, lost_stdout, main, make_dir, program, run,
-                     run_peak)
+                     run_measured)
 
 
 def unreadable_test_txt(folder):
@@ -161,7 +161,7 @@ class Program(ProgramTest):
             for _ in range(72):
                 f.write(b" \t" * (1 << 20))
             f.write(b";")
-        result, peak_kib = run_peak("ddl_lexer", cwd=folder)
+        result, peak_kib, _ = run_measured("ddl_lexer", cwd=folder)
         self.assertRun(result, lines("CREATE", "SEMICOLON"), "", 0)
         self.assertLess(peak_kib, 64 << 10)
 

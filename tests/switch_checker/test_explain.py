@@ -331,6 +331,9 @@ TRACED = [
      [("switch", "1.1", ""), ("'('", "1.8", ""), ("identifier", "1.9", "x"), ("case", "1.14", ""),
       ("number", "1.19", "1"), ("identifier", "1.22", "a"), ("'='", "1.24", ""),
       ("identifier", "1.26", "b"), ("';'", "1.27", ""), ("'}'", "1.29", "")]),
+    # A text longer than the value's 32 bytes shows its start.
+    ("a number of 40 digits", "switch (x) { case " + "1234567890" * 4 + ": break; }",
+     lines("Input accepted."), [("number", "1.19", "1234567890" * 2 + "12345678...")]),
     ("rejected at '+'", "switch (x) {\n  case 1: + b; }", REJECTED,
      [("switch", "1.1", ""), ("'{'", "1.12", ""), ("case", "2.3", ""), ("number", "2.8", "1"),
       ("'+'", "2.11", "")]),
@@ -400,9 +403,40 @@ REJECTED_TREE = ("switch (x) { case 1: a = b + 1; case 2: + }",
                   "        ';' 1:31",
                   '"case" 1:33', "number 2 1:38", "':' 1:39"])
 
+HIGH_NOTE = "note: bytes from 0x80 up (UTF-8 text among them) belong to no token"
+# (case, file, lines the diagnostic must hold, a text it must not hold):
+# the notes at the edges of their bytes, and the found token's text where it
+# is longer than the 40 bytes shown.
+NOTES_AND_TEXT = [
+    ("a double quote", 'switch (x) { case "a": break; }',
+     ["in.txt:1:19: syntax error: unexpected '\"', expecting number",
+      "in.txt:1:19: note: there are no character or string literals: a case label is a number"],
+     None),
+    ("the byte 0x80", "switch (x) { case 1: a\x80 = 1; }",
+     ["in.txt:1:23: syntax error: unexpected '\\x80', expecting '=', ';' or an operator",
+      "in.txt:1:23: " + HIGH_NOTE], None),
+    ("the byte 0xFF", "switch (x) { case 1: a\xff = 1; }",
+     ["in.txt:1:23: syntax error: unexpected '\\xFF', expecting '=', ';' or an operator",
+      "in.txt:1:23: " + HIGH_NOTE], None),
+    ("the byte 0x7F, just below", "switch (x) { case 1: a\x7f = 1; }",
+     ["in.txt:1:23: syntax error: unexpected '\\x7F', expecting '=', ';' or an operator"],
+     "note:"),
+    ("a name of 50 letters", "switch (x) { case " + "n" * 50 + ": break; }",
+     ['in.txt:1:19: syntax error: unexpected identifier "%s...", expecting number' % ("n" * 40)],
+     None),
+    ("a number of 45 digits", "switch (" + "9" * 45 + ") {}",
+     ["in.txt:1:9: syntax error: unexpected number %s..., expecting identifier" % ("9" * 40)],
+     None),
+    # The last line has no newline: it is shown to its last byte.
+    ("an error on a last line without a newline", "switch (x) {\n  case 1: a = 1;\n  + b;",
+     ["in.txt:3:3: syntax error: unexpected '+', expecting identifier, number, \"case\","
+      " \"default\", \"break\" or '}'", "    3 |   + b;", "      |   ^"], None),
+]
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
 SEEDS = ([contents for _, contents, _, _ in CASES] + [contents for _, contents, _ in TEACHING]
-         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED] + [REJECTED_TREE[0]])
+         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED] + [REJECTED_TREE[0]]
+         + [contents for _, contents, _, _ in NOTES_AND_TEXT])
 
 
 class Explain(ProgramTest):
@@ -449,6 +483,17 @@ class Explain(ProgramTest):
                 with self.subTest(name, env=env):
                     self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                        env=env), stdout, "", 0)
+
+    def test_notes_and_token_text(self):
+        for name, contents, held, absent in NOTES_AND_TEXT:
+            with self.subTest(name):
+                result = run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=EXPLAIN)
+                self.assertRun(result, REJECTED, lambda err: err != b"", 0)
+                diagnostic = result.stderr.decode("latin-1").splitlines()
+                for line in held:
+                    self.assertIn(line, diagnostic)
+                if absent:
+                    self.assertNotIn(absent, result.stderr.decode("latin-1"))
 
     def test_file_name_stays_on_one_line(self):
         # Control bytes of the name are escaped in the prefix; other bytes

@@ -7,11 +7,13 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main,  # noqa: E402
-                     make_dir, program, raw, run, run_peak)
+                     clause, make_dir, program, raw, run,
+                     run_measured)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -132,6 +134,55 @@ class Program(ProgramTest):
                                    files={"in.txt": brace_at(offset, body)}),
                                stdout, "", 0)
 
+    def test_grown_buffer_waits_for_a_pausing_writer(self):
+        # A 64 MiB name from a writer that pauses 1 ms after each MiB. Once
+        # the buffer has grown, a refill waits for the writer a bounded time
+        # (4 ms for each MiB asked), so the buffer doubles at each refill and
+        # the name is scanned again only a few times: about a second of CPU.
+        # Handed what is there at each pause, the name would be scanned again
+        # at each MiB: over ten seconds.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+        text = raw(clause("w" * (64 << 20) + " = 1;"))
+
+        def write_pausing():
+            with open(pipe, "wb", buffering=0) as sink:
+                for start in range(0, len(text), 1 << 20):
+                    sink.write(text[start:start + (1 << 20)])
+                    time.sleep(0.001)
+        threading.Thread(target=write_pausing, daemon=True).start()
+        result, _, user_seconds = run_measured("switch_checker", [pipe], timeout=600)
+        self.assertRun(result, ACCEPTED, "", 0)
+        self.assertLess(user_seconds, 6.0)
+
+    def test_verdict_after_a_long_name_from_a_held_pipe(self):
+        # A 32 MiB name and the end of the statement, then the writer holds
+        # the pipe open: the last refill waits for more only a bounded time
+        # (about 130 ms here), and then the verdict falls.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+        writer = os.open(pipe, os.O_RDWR)
+        text = raw(clause("w" * (32 << 20) + " = 1;"))
+
+        def write_and_hold():
+            try:
+                view = memoryview(text)
+                while view:
+                    view = view[os.write(writer, view):]
+            except OSError:
+                pass
+        thread = threading.Thread(target=write_and_hold, daemon=True)
+        thread.start()
+        try:
+            result = run("switch_checker", [pipe], timeout=10)
+        except subprocess.TimeoutExpired:
+            self.fail("the verdict waits for a writer that holds its pipe open")
+        finally:
+            os.close(writer)
+        self.assertRun(result, ACCEPTED, "", 0)
+
     def test_whitespace_takes_constant_memory(self):
         # 144 MiB of whitespace before a statement: no token, so scanned in
         # pieces within the scanner's first buffer, from a file and from a
@@ -152,7 +203,7 @@ class Program(ProgramTest):
             with self.subTest(name):
                 if argument == pipe:
                     threading.Thread(target=write_pipe, daemon=True).start()
-                result, peak_kib = run_peak("switch_checker", [argument])
+                result, peak_kib, _ = run_measured("switch_checker", [argument])
                 self.assertRun(result, ACCEPTED, "", 0)
                 self.assertLess(peak_kib, 64 << 10)
 
