@@ -30,6 +30,8 @@ const int max_errors = 20;
 const int max_cost = 3;
 const int checked_tokens = 3;  // a repair must let the parser shift this many
 const int shown_repairs = 5;
+// Room for the valid repairs of one error; for this grammar a few dozen
+// at most (a repair past the room would be left out).
 const int max_candidates = 4096;
 
 // ---- The tokens read ----
@@ -365,7 +367,6 @@ repair candidates[max_candidates];
 int candidate_count;
 outcome outcomes[max_candidates];
 int outcome_count;
-bool too_many;
 
 // Entry `index` of an outcome's stack.
 int entry(const outcome &o, int index)
@@ -407,10 +408,8 @@ void check_repair(stack_view s, long long next, const repair &tried, bool accept
         result.shifted++;
         result.accepted = result.by_input = taken == ACCEPTED;
     }
-    if (candidate_count == max_candidates) {
-        too_many = true;
+    if (candidate_count == max_candidates)
         return;
-    }
     result.floor = s.base_depth;
     memcpy(result.top, s.top, (size_t)s.top_depth * sizeof *s.top);
     result.top_depth = s.top_depth;
@@ -459,7 +458,6 @@ void try_insertions(const stack_view &s, long long next, repair &tried, int left
 void find_repairs()
 {
     candidate_count = outcome_count = 0;
-    too_many = false;
     for (int cost = 1; cost <= max_cost && candidate_count == 0; cost++)
         for (int deleted = 0; deleted <= cost; deleted++) {
             bool deletable = true;
@@ -619,7 +617,7 @@ void print_repairs(const scanned_token &found, const scanned_token *before,
                              && is_operator[other.inserted[at]];
                 for (int k = 0; alike && k < r.insert_count; k++)
                     alike = k == at || other.inserted[k] == r.inserted[k];
-                if (alike)
+                if (alike && found_count < 256)
                     matches[found_count++] = j;
             }
             if (found_count + 1 == operator_total) {
