@@ -7,7 +7,7 @@
 # release, is the build for users and packagers.
 
 .PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
-        playground test-playground
+        playground test-playground bench-playground
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
@@ -128,15 +128,28 @@ playground: deps
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
 
-# The playground's tests in headless chromium, against the native programs.
-test-playground: programs playground
+# The playground's tests in headless chromium, against the native programs:
+# the build with the test suite, whose tables also run programs built for
+# the tests alone.
+test-playground: build playground
 	@tools/install-deps --playground --browser
 	ctest --preset playground -j$(JOBS)
+
+# How fast the playground answers in headless chromium, beside the native
+# programs (bench/README.md).
+bench-playground: programs playground
+	@tools/install-deps --playground --browser
+	bench/playground.py
 
 # Every fuzz target for FUZZ_SECONDS each (30 by default: the CI smoke).
 FUZZ_SECONDS ?= 30
 fuzz:
 	JOBS=$(JOBS) fuzz/run $(FUZZ_SECONDS)
 
+# Every build goes; of the fuzz build, the corpora that fuzz/run has grown
+# and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-posix build-windows build-wasm build-asan build-fuzz build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-windows build-wasm build-asan build-minimal build-playground bench/out
+	if [ -d build-fuzz ]; then \
+	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
+	fi

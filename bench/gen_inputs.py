@@ -3,6 +3,8 @@
 
     gen_inputs.py ddl    SIZE_MB OUT [--seed N]   SQL table definitions for ddl_lexer
     gen_inputs.py switch SIZE_MB OUT [--seed N]   one accepted switch statement
+    gen_inputs.py ddl-blanks    ...               the same, mostly blanks: every
+    gen_inputs.py switch-blanks ...               blank becomes a run of them
 
 The DDL script holds every keyword, the two-word keywords, begun-but-unfinished
 two-word keywords that make the scanner back up ("ON COMMENT", "NO ACTIO"),
@@ -15,6 +17,12 @@ on the parser's stack, which holds at most 10000 entries.
 
 A pool of distinct pieces is made first and then drawn from at random, so that
 100 MB take seconds, not minutes.
+
+In the blank-heavy kinds every space of the pieces becomes a run of blanks
+(spaces and tabs; for the switch statement newlines too): mostly a few bytes,
+some of a few hundred, and one in twenty of up to 64 KiB, so that blanks are
+over 99 % of the bytes and the longest runs outgrow the scanners' first
+buffer.
 """
 import argparse
 import random
@@ -143,6 +151,29 @@ def case_clause(rng, label):
     return "\tcase %d:%s%s\n" % (label, sep, sep.join(body))
 
 
+def blank_run(rng, blanks):
+    """A run of blanks drawn from `blanks`, of a length as the docstring says."""
+    kind = rng.random()
+    length = (rng.randrange(1, 9) if kind < 0.7 else rng.randrange(9, 400) if kind < 0.95
+              else rng.randrange(400, 1 << 16))
+    pattern = "".join(rng.choice(blanks) for _ in range(8))
+    return (pattern * (length // 8 + 1))[:length]
+
+
+TWO_WORD_KEYWORDS = ("ON COMMIT", "FOREIGN KEY", "ON UPDATE", "ON DELETE", "NOT NULL",
+                     "PRIMARY KEY", "SET NULL", "SET DEFAULT", "NO ACTION")
+
+
+def with_blank_runs(rng, piece, blanks, kept=TWO_WORD_KEYWORDS):
+    """`piece` with every space turned into a run of blanks, but for the
+    space in each text of `kept` (a two-word keyword: its tokens stay)."""
+    for keyword in kept:
+        piece = piece.replace(keyword, keyword.replace(" ", "\x01"))
+    parts = piece.split(" ")
+    runs = [blank_run(rng, blanks) for _ in parts[1:]]
+    return "".join(part + run for part, run in zip(parts, runs + [""])).replace("\x01", " ")
+
+
 def write_ddl(rng, size, out):
     pool = [ddl_statement(rng).encode("latin-1") for _ in range(POOL)]
     written = 0
@@ -152,14 +183,26 @@ def write_ddl(rng, size, out):
         written += len(chunk)
 
 
-def write_switch(rng, size, out):
+def write_ddl_blanks(rng, size, out):
+    pool = [with_blank_runs(rng, ddl_statement(rng), " \t").encode("latin-1")
+            for _ in range(POOL // 8)]
+    written = 0
+    while written < size:
+        chunk = b"".join(rng.choices(pool, k=16))
+        out.write(chunk)
+        written += len(chunk)
+
+
+def write_switch(rng, size, out, blanks=None):
     pool = [case_clause(rng, 0) for _ in range(POOL)]
+    if blanks:
+        pool = [with_blank_runs(rng, clause, blanks, ["case 0:"]) for clause in pool[:POOL // 8]]
     out.write(b"switch (x) {\n")
     written = 0
     label = 1
     while written < size:
         parts = []
-        for clause in rng.choices(pool, k=256):
+        for clause in rng.choices(pool, k=16 if blanks else 256):
             parts.append(clause.replace("case 0:", "case %d:" % label, 1))
             label += 1
         chunk = "".join(parts).encode("ascii")
@@ -170,7 +213,7 @@ def write_switch(rng, size, out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("kind", choices=["ddl", "switch"])
+    parser.add_argument("kind", choices=["ddl", "switch", "ddl-blanks", "switch-blanks"])
     parser.add_argument("size_mb", type=float)
     parser.add_argument("out")
     parser.add_argument("--seed", type=int, default=1)
@@ -178,7 +221,14 @@ def main():
     rng = random.Random(args.seed)
     size = int(args.size_mb * 1000 * 1000)
     with open(args.out, "wb") as out:
-        (write_ddl if args.kind == "ddl" else write_switch)(rng, size, out)
+        if args.kind == "ddl":
+            write_ddl(rng, size, out)
+        elif args.kind == "ddl-blanks":
+            write_ddl_blanks(rng, size, out)
+        elif args.kind == "switch":
+            write_switch(rng, size, out)
+        else:
+            write_switch(rng, size, out, " \t\n")
 
 
 if __name__ == "__main__":

@@ -4,17 +4,17 @@
 // share of the time.
 #include <cstdio>
 
-int yylex(void);
-extern FILE *yyin;
+int file_lex(void);
+extern FILE *file_in;
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 || (yyin = fopen(argv[1], "r")) == nullptr) {
+    if (argc != 2 || (file_in = fopen(argv[1], "r")) == nullptr) {
         fprintf(stderr, "usage: switch_scan FILE\n");
         return 1;
     }
     long tokens = 0;
-    while (yylex() != 0)
+    while (file_lex() != 0)
         tokens++;
     printf("%ld tokens\n", tokens);
     return 0;

@@ -51,4 +51,13 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset);
 // buffering), the stream goes out unbuffered instead.
 void platform_line_buffered(FILE *stream, char *buffer, size_t size);
 
+// Discards what waits to be read on the terminal `fd` (typed or pasted
+// ahead of the program's reads): the complete lines are read and counted,
+// waiting briefly for the rest of a paste on its way, and then the
+// terminal's input queue is flushed, which drops an unfinished line too.
+// `rest_of_line`: the line the program read is not complete yet, so the
+// first line end ends it and is not counted. Returns the number of lines
+// discarded; 0 where the platform keeps them (WebAssembly under node).
+long platform_discard_typed_ahead(int fd, bool rest_of_line);
+
 #endif

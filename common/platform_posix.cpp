@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/select.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -100,4 +101,28 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
 void platform_line_buffered(FILE *stream, char *buffer, size_t size)
 {
     setvbuf(stream, buffer, _IOLBF, size);
+}
+
+long platform_discard_typed_ahead(int fd, bool rest_of_line)
+{
+    // A paste reaches the terminal as one burst: a pause of 20 ms ends it.
+    // In canonical mode a terminal is readable once a complete line waits.
+    const int pause_ms = 20;
+    long lines = 0;
+    char buffer[4096];
+    while (ready_within(fd, pause_ms)) {
+        long count = platform_read(fd, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        for (long i = 0; i < count; i++) {
+            if (buffer[i] != '\n')
+                continue;
+            if (rest_of_line)
+                rest_of_line = false;
+            else
+                lines++;
+        }
+    }
+    tcflush(fd, TCIFLUSH);
+    return lines;
 }

@@ -56,3 +56,10 @@ void platform_line_buffered(FILE *stream, char *buffer, size_t size)
 {
     setvbuf(stream, buffer, _IOLBF, size);
 }
+
+// node hands a terminal's input to the program as it reads it; there is no
+// queue to flush, and what was typed ahead stays with the terminal.
+long platform_discard_typed_ahead(int, bool)
+{
+    return 0;
+}

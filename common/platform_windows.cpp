@@ -83,3 +83,28 @@ void platform_line_buffered(FILE *stream, char *, size_t)
 {
     setvbuf(stream, nullptr, _IONBF, 0);
 }
+
+// The console holds what was typed ahead as input events: the Enter key
+// presses among them are counted, then the console's input is flushed.
+long platform_discard_typed_ahead(int fd, bool rest_of_line)
+{
+    HANDLE handle = (HANDLE)_get_osfhandle(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    INPUT_RECORD events[256];
+    DWORD count = 0;
+    long lines = 0;
+    if (PeekConsoleInputA(handle, events, 256, &count)) {
+        for (DWORD i = 0; i < count; i++) {
+            if (events[i].EventType != KEY_EVENT || !events[i].Event.KeyEvent.bKeyDown
+                || events[i].Event.KeyEvent.wVirtualKeyCode != VK_RETURN)
+                continue;
+            if (rest_of_line)
+                rest_of_line = false;
+            else
+                lines++;
+        }
+    }
+    FlushConsoleInputBuffer(handle);
+    return lines;
+}

@@ -9,8 +9,6 @@
 #include "escape.h"
 #include "platform.h"
 
-bool token_explaining = false;
-
 namespace {
 
 const char *input_name = "";
@@ -156,7 +154,6 @@ bool explain_tokens_if_asked(const char *variable, const char *name,
     const char *asked = getenv(variable);
     if (asked == nullptr || asked[0] == '\0')
         return false;
-    token_explaining = true;
     input_name = name;
     more_keywords = extra_keywords;
     platform_line_buffered(stdout, stdout_line, sizeof stdout_line);
@@ -184,6 +181,9 @@ void explain_token(const char *name, int rule, const char *text, size_t length)
 void explain_blanks(const char *text, size_t length)
 {
     advance(text, length);
-    blanks_after_previous = length == 1 && text[0] == ' ' ? ONE_SPACE : OTHER_BLANKS;
+    // A long run comes in pieces: a single space after another piece is
+    // not one space.
+    blanks_after_previous = blanks_after_previous == NO_BLANKS && length == 1 && text[0] == ' '
+                                ? ONE_SPACE : OTHER_BLANKS;
     previous_high_byte = false;
 }

@@ -14,18 +14,23 @@
 // without it; both streams are line-buffered then, so that each token line
 // is followed by its explanation where both go to one place.
 //
+// The explaining is done by a second scanner, generated from the lister's
+// rule file with the explain_ prefix and EXPLAINING_BUILD defined (see the
+// lister's CMakeLists.txt), whose token macros call the functions below
+// (token_output.h); main runs it in place of the program's own scanner when
+// explain_tokens_if_asked says so. The program's own scanner has no trace
+// of it, so the default path keeps its speed.
+//
 // No memory is allocated: for its notes the mode remembers only the token
-// before (its first 15 bytes) and the blanks after it.
+// before (its first 16 bytes) and the blanks after it.
 
 #include <cstddef>
 
-// Whether explaining is on; the token macros (token_output.h) test it.
-extern bool token_explaining;
-
-// Turns explaining on when `variable` is set and not empty: the input is
-// named `input_name` in the places, and `extra_keywords` (a list ended by
-// nullptr, or nullptr) are keywords of this lister beyond those of table
-// definitions. Call it before any output. Returns whether it is on.
+// Whether explaining is asked for: `variable` is set and not empty. If so,
+// makes both streams line-buffered, and remembers that the input is
+// named `input_name` in the places and that `extra_keywords` (a list ended
+// by nullptr, or nullptr) are keywords of this lister beyond those of table
+// definitions. Call it before any output.
 bool explain_tokens_if_asked(const char *variable, const char *input_name,
                              const char *const extra_keywords[]);
 

@@ -14,34 +14,36 @@
 //                           the blank, as "%s" of an empty text would.
 // SKIP_BLANKS()             nothing
 //
-// Each one, used in a rule's action, also explains the token on standard
-// error when explaining is on (token_explain.h), with the rule's number,
-// which flex gives an action as yy_act (rules count from 1, in the order
-// of the rule file's table).
+// In the explaining scanner (a second scanner generated from the same rule
+// file with EXPLAINING_BUILD defined, run only when the environment asks:
+// token_explain.h), each one also explains the token on standard error,
+// with the rule's number, which flex gives an action as yy_act (rules count
+// from 1, in the order of the rule file's table). In the program's own
+// scanner they write the token line and nothing else.
+//
+// Every function here is static: the two scanners of a program each have
+// their own copy, and their own buffer.
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "stdout_check.h"
 #include "token_explain.h"
 
-#define EXPLAIN_TOKEN(name)                                                    \
-    do {                                                                       \
-        if (token_explaining)                                                  \
-            explain_token(name, yy_act, yytext, (size_t)yyleng);               \
-    } while (0)
-
-#define SKIP_BLANKS()                                                          \
-    do {                                                                       \
-        if (token_explaining)                                                  \
-            explain_blanks(yytext, (size_t)yyleng);                            \
-    } while (0)
+#ifdef EXPLAINING_BUILD
+#define EXPLAIN_TOKEN(name) explain_token(name, yy_act, yytext, (size_t)yyleng)
+#define SKIP_BLANKS() explain_blanks(yytext, (size_t)yyleng)
+#else
+#define EXPLAIN_TOKEN(name) do { } while (0)
+#define SKIP_BLANKS() do { } while (0)
+#endif
 
 #ifdef NAIVE_TOKEN_OUTPUT
 
-inline void buffer_token_output() {}
+static inline void buffer_token_output() {}
 
 // Has the lines listed so far written now.
-inline void send_token_output()
+static inline void send_token_output()
 {
     fflush(stdout);
     check_stdout_now();
@@ -68,18 +70,18 @@ inline void send_token_output()
 // that fails ends the program there (stdout_check.h): a listing whose
 // output is gone is not scanned on.
 static char token_buffer[1 << 16];
-static char *token_end = token_buffer;    // where the next byte goes
-static char *token_limit = token_buffer;  // the end of the room: none until
-                                          // buffer_token_output, none on a terminal
+static char *token_end = token_buffer;       // where the next byte goes
+static char *token_room_end = token_buffer;  // the end of the buffer's room: none until
+                                             // buffer_token_output, none on a terminal
 
 // Hands `length` bytes to stdio.
-inline void put_token_output(const char *bytes, size_t length)
+static inline void put_token_output(const char *bytes, size_t length)
 {
     fwrite(bytes, 1, length, stdout);
     check_stdout_now();
 }
 
-inline void flush_token_output()
+static inline void flush_token_output()
 {
     if (token_end > token_buffer)
         put_token_output(token_buffer, (size_t)(token_end - token_buffer));
@@ -87,7 +89,7 @@ inline void flush_token_output()
 }
 
 // Has the lines listed so far written now.
-inline void send_token_output()
+static inline void send_token_output()
 {
     flush_token_output();
     fflush(stdout);
@@ -97,25 +99,25 @@ inline void send_token_output()
 // Call it in main after check_stdout_at_exit and before any output: the
 // exit handler it registers runs first, so the buffered lines reach stdout
 // before stdout's check.
-inline void buffer_token_output()
+static inline void buffer_token_output()
 {
     if (platform_is_terminal(fileno(stdout)))
         return;
     setvbuf(stdout, nullptr, _IONBF, 0);
-    token_limit = token_buffer + sizeof token_buffer;
+    token_room_end = token_buffer + sizeof token_buffer;
     atexit(flush_token_output);
 }
 
 // Appends `length` bytes to the listing.
-inline void write_bytes(const char *bytes, size_t length)
+static inline void write_bytes(const char *bytes, size_t length)
 {
-    if ((size_t)(token_limit - token_end) >= length) {
+    if ((size_t)(token_room_end - token_end) >= length) {
         memcpy(token_end, bytes, length);
         token_end += length;
         return;
     }
     flush_token_output();
-    if (token_limit == token_buffer || length > sizeof token_buffer) {
+    if (token_room_end == token_buffer || length > sizeof token_buffer) {
         put_token_output(bytes, length);
         return;
     }
@@ -125,11 +127,11 @@ inline void write_bytes(const char *bytes, size_t length)
 
 // Appends prefix, lexeme and a newline: one check of the room for the
 // three when they fit, as they nearly always do.
-inline void write_lexeme_line(const char *prefix, size_t prefix_length,
+static inline void write_lexeme_line(const char *prefix, size_t prefix_length,
                               const char *lexeme, size_t lexeme_length)
 {
     size_t length = prefix_length + lexeme_length + 1;
-    if ((size_t)(token_limit - token_end) >= length) {
+    if ((size_t)(token_room_end - token_end) >= length) {
         memcpy(token_end, prefix, prefix_length);
         memcpy(token_end + prefix_length, lexeme, lexeme_length);
         token_end[length - 1] = '\n';

@@ -21,10 +21,16 @@ SWITCH_SAMPLES = ["samples/switch_accepted.txt", "samples/switch_rejected.txt"]
 # 2 bytes, then 8; and the stream scanner fed 4, then 9, then 512 bytes.
 FD_HEADERS = [b"\x00\x00\x01\x47", b"\x01\x03\x48\x87"]
 
+# The ddl_lexer fd target's inputs begin with three chunk sizes
+# (fuzz/ddl_lexer_fd_fuzz.cpp): each input is seeded with a byte at a time,
+# then 2 bytes, then 8; and with 4, then 9, then 512.
+DDL_FD_HEADERS = [b"\x00\x01\x07", b"\x03\x08\x87"]
+
 # fuzz target -> (the test folder whose modules seed it, sample files,
 #                 headers that each seed is given, one seed per header)
 SOURCES = {
     "ddl_lexer_fuzz": ("ddl_lexer", ["samples/test.txt"], [b""]),
+    "ddl_lexer_fd_fuzz": ("ddl_lexer", ["samples/test.txt"], DDL_FD_HEADERS),
     "switch_scanner_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "switch_parser_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "switch_checker_fd_fuzz": ("switch_checker", SWITCH_SAMPLES, FD_HEADERS),

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through switch_checker's explaining parser and
-// scanner with the diagnostics and the trace on, as
-// `SWITCH_CHECKER_EXPLAIN=1 SWITCH_CHECKER_TRACE=1 switch_checker FILE`
-// checks a file holding them. The bytes go into a memory file, so that the
+// scanner with the diagnostics (every error with its repairs), the trace and
+// the parse tree on, as `SWITCH_CHECKER_EXPLAIN=1 SWITCH_CHECKER_TRACE=1
+// SWITCH_CHECKER_TREE=1 switch_checker FILE` checks a file holding them. The bytes go into a memory file, so that the
 // diagnostics read source lines back from a real descriptor. What the
 // program writes goes nowhere: fuzz/run gives this target -close_fd_mask=3
 // (switch_explain_fuzz.options), which keeps libFuzzer's and the
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setenv("SWITCH_CHECKER_EXPLAIN", "1", 1);
     setenv("SWITCH_CHECKER_TRACE", "1", 1);
+    setenv("SWITCH_CHECKER_TREE", "1", 1);
     return 0;
 }
 

@@ -7,3 +7,5 @@ void switch_scanner_matched(int length);
 [[noreturn]] void switch_scanner_fatal(const char *message);
 #define YY_USER_ACTION switch_scanner_matched(yyleng);
 #define YY_FATAL_ERROR(message) switch_scanner_fatal(message)
+// flex's own fatal error function is then never called.
+#pragma GCC diagnostic ignored "-Wunused-function"

@@ -1,14 +1,19 @@
 // Both of switch_checker's scanners in one fuzz target: the file scanner
-// (batch, full tables; generated here with the prefix file_) and the stream
-// scanner (interactive, compressed tables; prefix stream_), with the hooks
-// of switch_scanner_hooks.h. Include it in one source of a target.
+// (batch, full tables, prefix file_) and the stream scanner (interactive,
+// compressed tables, prefix stream_), built with the hooks of
+// switch_scanner_hooks.h, and the parser's own yylex, which asks the one
+// that reading_stream names. Include it in one source of a target.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
 #include "sc_file.tab.hpp"
-#include "switch_file.yy.h"
-#include "switch_stream.yy.h"
+#include "file_scanner.yy.h"
+#include "stream_scanner.yy.h"
+
+// sc_file.y: the parser's scanner, and which of the two it asks.
+int yylex(void);
+extern bool reading_stream;
 
 enum Scanner { FILE_SCANNER, STREAM_SCANNER };
 static const char *const scanner_names[] = {"file scanner", "stream scanner"};
@@ -16,20 +21,15 @@ static const char *const scanner_names[] = {"file scanner", "stream scanner"};
 // The scanner that yylex, and so the parser, reads with.
 static Scanner current_scanner = FILE_SCANNER;
 
-// The parser's own main picks a scanner by what its file is; the fuzz
-// targets run no main, so the parser's yylex() always calls this function,
-// which hands the call on to the scanner the harness picked.
-int yylex(void)
+inline void use_scanner(Scanner scanner)
 {
-    return current_scanner == FILE_SCANNER ? file_lex() : stream_lex();
+    current_scanner = scanner;
+    reading_stream = scanner == STREAM_SCANNER;
 }
-
-// The parser's main (program_main here) names yyin; nothing reads it.
-FILE *yyin;
 
 inline void scan_bytes(Scanner scanner, const uint8_t *data, size_t size)
 {
-    current_scanner = scanner;
+    use_scanner(scanner);
     if (scanner == FILE_SCANNER)
         file__scan_bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
     else
@@ -38,7 +38,7 @@ inline void scan_bytes(Scanner scanner, const uint8_t *data, size_t size)
 
 inline void scan_file(Scanner scanner, FILE *file)
 {
-    current_scanner = scanner;
+    use_scanner(scanner);
     if (scanner == FILE_SCANNER)
         file_in = file;
     else

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Assembles the playground: copies the page and the programs' factories
-into one folder, and writes samples.js, which hands the page the files of
-samples/ byte for byte (a page opened from disk cannot fetch them).
+"""Assembles the playground: copies the page into one folder, and the
+programs' factories (NAME.js) each with its WebAssembly (NAME.wasm, beside
+it) appended in base64; and writes samples.js, which hands the page the
+files of samples/ byte for byte. A page opened from disk can fetch nothing,
+so all of it comes in through <script> elements.
 
 usage: assemble.py OUT_DIR SAMPLES_DIR FILE...
 """
@@ -16,7 +18,19 @@ def main():
     out_dir, samples_dir, files = sys.argv[1], sys.argv[2], sys.argv[3:]
     os.makedirs(out_dir, exist_ok=True)
     for path in files:
-        shutil.copyfile(path, os.path.join(out_dir, os.path.basename(path)))
+        name = os.path.basename(path)
+        wasm = path[:-len(".js")] + ".wasm" if name.endswith(".js") else None
+        if not wasm or not os.path.exists(wasm):
+            shutil.copyfile(path, os.path.join(out_dir, name))
+            continue
+        with open(path, encoding="utf-8") as f:
+            factory = f.read()
+        with open(wasm, "rb") as f:
+            code = base64.b64encode(f.read()).decode("ascii")
+        with open(os.path.join(out_dir, name), "w", encoding="utf-8") as f:
+            f.write(factory)
+            f.write("\n(window.compilerStagesWasm = window.compilerStagesWasm || {})[%s] =\n  %s;\n"
+                    % (json.dumps(name[:-len(".js")]), json.dumps(code)))
     samples = {}
     for name in sorted(os.listdir(samples_dir)):
         with open(os.path.join(samples_dir, name), "rb") as f:

@@ -16,7 +16,8 @@
 //          byte for byte, a string as its UTF-8 encoding. null or undefined:
 //          the file does not exist (standard input is empty).
 // env      {NAME: value} set in the program's environment (DDL_LEXER_EXPLAIN,
-//          SWITCH_CHECKER_EXPLAIN, SWITCH_CHECKER_TRACE, QUERY_LEXER_EXPLAIN);
+//          SWITCH_CHECKER_EXPLAIN, SWITCH_CHECKER_TRACE, SWITCH_CHECKER_TREE,
+//          QUERY_LEXER_EXPLAIN);
 //          a value of null removes the variable. const_fold reads none.
 // file     switch_checker only: the file's name, on the command line and in
 //          the diagnostics (default "switch.txt").
@@ -67,6 +68,18 @@
     };
   }
 
+  // Each program's WebAssembly, compiled once (a promise); every run makes
+  // its own instance of it.
+  const compiled = {};
+
+  function compiledProgram(program) {
+    if (!compiled[program]) {
+      const bytes = Uint8Array.from(atob(window.compilerStagesWasm[program]), c => c.charCodeAt(0));
+      compiled[program] = WebAssembly.compile(bytes);
+    }
+    return compiled[program];
+  }
+
   function run(program, options) {
     options = options || {};
     const how = PROGRAMS[program];
@@ -93,6 +106,11 @@
       }],
       // A shell sees the status modulo 256 (exit(-1) gives 255).
       onExit: code => { exitStatus = code & 255; },
+      instantiateWasm: (imports, receive) => {
+        compiledProgram(program)
+          .then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)));
+        return {};
+      },
     }).then(module => {
       module.FS.mkdir('/home/run');
       module.FS.chdir('/home/run');
@@ -195,8 +213,9 @@
              + SWITCH_FILE + ':',
       edit: 'file', samples: ['switch_accepted.txt', 'switch_rejected.txt'],
       switches: [
-        {env: 'SWITCH_CHECKER_EXPLAIN', key: 'explain', label: 'explain a rejection'},
+        {env: 'SWITCH_CHECKER_EXPLAIN', key: 'explain', label: 'explain each error, with repairs'},
         {env: 'SWITCH_CHECKER_TRACE', key: 'trace', label: "the parser's trace"},
+        {env: 'SWITCH_CHECKER_TREE', key: 'tree', label: 'the parse tree'},
       ],
       marks: true,
     },
@@ -220,7 +239,7 @@
   let timer = 0;
   let waiting = false;
   let inFlight = 0;
-  const timing = {firstOutput: null, lastRun: null};
+  const timing = {firstOutput: null, lastRun: null, lastChange: null};
 
   function sampleText(name) {
     const encoded = (window.compilerStagesSamples || {})[name];
@@ -279,44 +298,58 @@
     return true;
   }
 
-  // The editor's marks: the place of the diagnostic on standard error
-  // (FILE:LINE:COLUMN:, columns counted in bytes from 1), drawn on a copy
-  // of the text behind the editor.
+  // The editor's marks: the place of each error that the diagnostics on
+  // standard error name (FILE:LINE:COLUMN: ... error, columns counted in
+  // bytes from 1), drawn on a copy of the text behind the editor; without a
+  // mark the copy is left out.
+  function placeOf(text, line, column) {
+    let start = 0;
+    for (let k = 1; k < line; k++) {
+      const end = text.indexOf('\n', start);
+      if (end < 0)
+        return text.length;
+      start = end + 1;
+    }
+    // The column counts bytes: walk the line's characters by their UTF-8 length.
+    const encoder = new TextEncoder();
+    let at = start;
+    for (let byte = 1; byte < column && at < text.length && text[at] !== '\n';) {
+      const ch = String.fromCodePoint(text.codePointAt(at));
+      byte += encoder.encode(ch).length;
+      at += ch.length;
+    }
+    return at;
+  }
+
   function showMarks(stderr) {
     const backdrop = $('backdrop');
     const text = $('source').value;
-    const view = VIEWS[state.view];
-    const found = view.marks
-      && new TextDecoder().decode(stderr).match(/^[^\n]*?:(\d+):(\d+): [^\n]*error/m);
-    if (!found) {
-      backdrop.textContent = text;
-      return;
+    const places = new Map();
+    if (VIEWS[state.view].marks) {
+      const diagnostics = new TextDecoder().decode(stderr);
+      for (const found of diagnostics.matchAll(/^[^\n]*?:(\d+):(\d+): [^\n]*error/gm)) {
+        const index = placeOf(text, Number(found[1]), Number(found[2]));
+        if (!places.has(index))
+          places.set(index, 'line ' + found[1] + ', column ' + found[2]);
+      }
     }
-    const lines = text.split('\n');
-    const line = Number(found[1]) - 1;
-    let start = 0;
-    for (let k = 0; k < line && k < lines.length; k++)
-      start += lines[k].length + 1;
-    // The column counts bytes: walk the line's characters by their UTF-8 length.
-    const lineText = lines[line] || '';
-    let column = 1;
-    let at = 0;
-    const encoder = new TextEncoder();
-    while (at < lineText.length && column < Number(found[2])) {
-      const c = lineText.codePointAt(at);
-      const ch = String.fromCodePoint(c);
-      column += encoder.encode(ch).length;
-      at += ch.length;
+    const parts = [];
+    let done = 0;
+    for (const index of [...places.keys()].sort((a, b) => a - b)) {
+      parts.push(document.createTextNode(text.slice(done, index)));
+      const mark = document.createElement('mark');
+      const marked = index < text.length && text[index] !== '\n' ? 1 : 0;
+      // At the end of a line or of the input the mark is a place, not a character.
+      mark.textContent = marked ? text.slice(index, index + 1) : ' ';
+      if (!marked)
+        mark.className = 'at-end';
+      mark.title = places.get(index);
+      parts.push(mark);
+      done = index + marked;
     }
-    const index = Math.min(start + at, text.length);
-    const markedLength = index < text.length && text[index] !== '\n' ? 1 : 0;
-    const mark = document.createElement('mark');
-    mark.textContent = markedLength ? text.slice(index, index + 1) : ' ';
-    if (!markedLength)
-      mark.className = 'at-end';
-    mark.title = 'line ' + found[1] + ', column ' + found[2];
-    backdrop.replaceChildren(document.createTextNode(text.slice(0, index)), mark,
-                             document.createTextNode(text.slice(index + markedLength) + '\n'));
+    if (parts.length)
+      parts.push(document.createTextNode(text.slice(done) + '\n'));
+    backdrop.replaceChildren(...parts);
   }
 
   function show(result) {
@@ -338,16 +371,25 @@
     const input = edit === 'file' ? text : edit === 'line' ? text + '\n' : null;
     document.body.classList.add('running');
     return run(view, {input, env: envOf(view)}).then(result => {
-      inFlight--;
-      if (mine !== generation)
+      if (mine !== generation) {
+        inFlight--;
         return;
+      }
+      const ran = performance.now();
       show(result);
       document.body.classList.remove('running');
-      const shown = performance.now();
-      timing.lastRun = {started, shown, ms: shown - started};
-      if (timing.firstOutput === null)
-        timing.firstOutput = shown;
-      $('output-side').dataset.runs = String(mine);
+      document.body.offsetHeight;  // lay out now, to time it
+      const laidOut = performance.now();
+      // Shown: the frame that draws the output has been painted (the first
+      // task after the next animation frame runs once it has).
+      requestAnimationFrame(() => setTimeout(() => {
+        const shown = performance.now();
+        timing.lastRun = {started, ran, laidOut, shown, ms: shown - started};
+        if (timing.firstOutput === null)
+          timing.firstOutput = shown;
+        $('output-side').dataset.runs = String(mine);
+        inFlight--;
+      }, 0));
     }, error => {
       inFlight--;
       document.body.classList.remove('running');
@@ -356,9 +398,11 @@
   }
 
   function changed() {
+    timing.lastChange = performance.now();
     state.texts[state.view] = currentText();
     saveFragment();
-    $('backdrop').textContent = $('source').value;
+    // A mark stands for the last run's text: gone once the text changes.
+    $('backdrop').replaceChildren();
     clearTimeout(timer);
     waiting = true;
     timer = setTimeout(runNow, DEBOUNCE_MS);
@@ -381,7 +425,7 @@
       $('source').value = state.texts[name];
     if (view.edit === 'line')
       $('line').value = state.texts[name];
-    $('backdrop').textContent = $('source').value;
+    $('backdrop').replaceChildren();
 
     const samples = $('samples');
     samples.replaceChildren();

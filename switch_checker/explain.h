@@ -5,9 +5,12 @@
 // environment (set and not empty):
 //   SWITCH_CHECKER_EXPLAIN  a rejection also gets a diagnostic on standard
 //                           error: file:line:column, the token found and the
-//                           tokens expected, and the line with a caret
+//                           tokens expected, the line with a caret, every
+//                           least-cost repair and notes; then every further
+//                           error of the statement, and their count
 //   SWITCH_CHECKER_TRACE    the parser's trace on standard error
-// Either one runs the explaining parser and scanner, generated from the same
+//   SWITCH_CHECKER_TREE     the parse tree on standard error
+// Any one runs the explaining parser and scanner, generated from the same
 // grammar and rule file with locations and a trace (see CMakeLists.txt), in
 // place of the plain ones. Standard output and the exit status are the same.
 
@@ -23,6 +26,8 @@ struct token_text {
 // file being checked for the diagnostics.
 bool start_explaining(const char *path, FILE *input);
 bool tracing_asked();
+bool diagnostics_asked();
+bool tree_asked();
 
 // Checks `input` with the explaining parser (sc_file.y), the trace on or off.
 int explaining_parse(FILE *input, bool trace);
@@ -46,14 +51,53 @@ struct grammar_token {
     const char *name;      // bison's name: the alias of the grammar ("case", "<=",
                            // identifier) or, for a character token, 'x' in quotes
     token_role role;
-    bool binary_operator;  // one of the binary operators of the grammar's precedence
 };
 
-// The parser found `found` where only the `count` tokens of `expected` may
-// stand, in the parser's order. `operator_count`: how many binary operators
-// the grammar has; when all of them are expected they are named as one item.
-void explain_syntax_error(const grammar_token &found, const grammar_token expected[], int count,
-                          int operator_count);
+// A token as the explaining scanner read it: its symbol (lr_tables.h), where
+// it begins, and the start of its text. The end of the input stands after
+// the last byte, unless a NUL byte ended it.
+struct scanned_token {
+    int symbol;
+    bool nul;
+    long line;
+    long column;
+    long long offset;
+    int length;
+    char text[44];
+};
+
+// Fills `token` from the scanner's last match; `symbol` is what it returned.
+void describe_last_match(int symbol, scanned_token *token);
+
+// The symbol that stands for all the binary operators in a list.
+const int ANY_OPERATOR = -1;
+
+// Writes a token found in the input the way the diagnostic names it
+// (identifier "speed", number 12, "case", ';', '\r', end of input).
+void print_found(FILE *out, const scanned_token &token);
+// Writes a symbol the way a list of expected tokens names it (identifier,
+// "break", ';', an operator).
+void print_symbol(FILE *out, int symbol);
+
+// "FILE:LINE:COLUMN: " on standard error.
+void print_location(long line, long column);
+
+// The diagnostic's first line, for `found` where only the `count` symbols
+// of `expected` may stand (ANY_OPERATOR among them), and the source line
+// with a caret. `input_ended`: the scanner has read the whole input.
+void explain_syntax_error(const scanned_token &found, const int expected[], int count,
+                          bool input_ended);
+
+// A note at `line`:`column`, or on the whole file.
+void print_note(long line, long column, const char *text);
+void print_file_note(const char *text);
+
+// A few words on a byte that people put in by mistake, or none; a quote is
+// explained for a case label or for a statement.
+const char *byte_note(unsigned char byte, bool case_label);
+
+// The last line: how many errors the run found.
+void explain_count(int errors);
 
 // The parser's stack, of `stack_entries` entries, is full; `message` is the
 // parser's own word for it, as the verdict gives it.
@@ -61,5 +105,13 @@ void explain_stack_full(const char *message, int stack_entries);
 
 // How the trace shows an identifier's or a number's value.
 void print_token_text(FILE *out, const struct token_text *value);
+
+// The explaining parser writes its trace through this (its YYFPRINTF): as
+// fprintf, except that a line of the parser's stack ("Stack now" and the
+// state of every entry) shows at most TRACE_STACK_WHOLE entries, and of a
+// deeper stack its top TRACE_STACK_TOP entries after the count of those
+// below, so that the trace grows with the input, not with its square.
+enum { TRACE_STACK_WHOLE = 24, TRACE_STACK_TOP = 16 };
+int print_trace(FILE *out, const char *format, ...);
 
 #endif

@@ -22,33 +22,55 @@
  * scanned. A build that must keep the process alive (a fuzzing harness) can
  * define its own, for example as puts("Input accepted."); YYACCEPT. */
 #ifndef ACCEPT_INPUT
+#ifdef EXPLAINING_BUILD
+/* The explaining build may show the parse tree before the end. */
 #define ACCEPT_INPUT()               \
     do {                             \
+        fflush(stderr);              \
+        puts("Input accepted.");     \
+        fflush(stdout);              \
+        explain_accepted();          \
+        exit(0);                     \
+    } while (0)
+#else
+#define ACCEPT_INPUT()               \
+    do {                             \
+        fflush(stderr);              \
         puts("Input accepted.");     \
         exit(0);                     \
     } while (0)
 #endif
+#endif
 
 #ifdef EXPLAINING_BUILD
 /* The explaining parser, built from this file with locations, a trace and
- * exact expected-token lists (cmake/Explaining.cmake), takes its tokens from the
- * explaining scanner, which shares its explain_ prefix: its yylex is that
- * scanner's. It runs only when asked for through the environment. */
-int yylex(void);
+ * exact expected-token lists (switch_checker/CMakeLists.txt), takes its
+ * tokens from the explaining scanner, which shares its explain_ prefix: its
+ * yylex is that scanner's. It runs only when asked for through the
+ * environment. */
 extern FILE *explain_in;
+/* The parser takes its tokens through repair.h, which keeps the last few
+ * for the diagnostics and reads on past an error. */
+#include "lr_tables.h"
+#include "repair.h"
+#undef yylex
+#define yylex read_token
+/* Its trace shows bounded stack lines (explain.h). */
+#define YYFPRINTF print_trace
 #else
-/* Two scanners are built from switch_checker.l. yylex, with full tables,
+/* Two scanners are built from switch_checker.l. file_lex, with full tables,
  * serves a regular file, where every byte is already there. stream_lex
  * serves a pipe, a FIFO or a terminal: it never reads past a token that
  * cannot go on, so the verdict falls as soon as the bytes that decide it
  * have arrived, even while the writer holds its end open. main picks one
- * before the parse, and the parser asks the chosen one for every token. */
-int yylex(void);
+ * before the parse through reading_stream, and yylex, which the parser
+ * calls for every token, asks the chosen one. */
+int file_lex(void);
 int stream_lex(void);
-extern FILE *yyin;
+extern FILE *file_in;
 extern FILE *stream_in;
-static bool reading_stream;
-#define yylex() (reading_stream ? stream_lex() : yylex())
+extern bool reading_stream;
+int yylex(void);
 #endif
 
 void yyerror(const char *message);
@@ -142,9 +164,12 @@ expression
 
 /* The verdict on a rejected file, with the parser's reason. It is written
  * at once: if it cannot be, the program ends there (stdout_check.h),
- * before any diagnostic. */
+ * before any diagnostic. A trace buffered on standard error goes out
+ * first, so that with both streams to one place the verdict keeps its
+ * place in the trace (also on acceptance, above). */
 static void print_rejection(const char *reason)
 {
+    fflush(stderr);
     printf("Input rejected: %s\n", reason);
     fflush(stdout);
     check_stdout_now();
@@ -164,16 +189,11 @@ void yyerror(const char *message)
 
 #ifdef EXPLAINING_BUILD
 
-/* The binary operators, one item in the lists of expected tokens: the
- * tokens of the %left lines above. */
-static const int binary_operators[] = {OR, AND, '<', '>', LESSEQUAL, GREATEREQUAL, EQUAL, NOTEQUAL,
-                                       '+', '-', '*', '/'};
-static const int binary_operator_count = sizeof binary_operators / sizeof binary_operators[0];
-
 /* A token of the grammar, by its symbol kind, as the diagnostics name it. */
-static grammar_token token_of(yysymbol_kind_t kind)
+grammar_token lr_token(int symbol)
 {
-    grammar_token token = {yysymbol_name(kind), NAMED_TOKEN, false};
+    yysymbol_kind_t kind = (yysymbol_kind_t)symbol;
+    grammar_token token = {yysymbol_name(kind), NAMED_TOKEN};
     if (kind == YYSYMBOL_YYEOF)
         token.role = END_OF_INPUT;
     else if (kind == YYSYMBOL_YYUNDEF)
@@ -182,26 +202,28 @@ static grammar_token token_of(yysymbol_kind_t kind)
         token.role = IDENTIFIER_TOKEN;
     else if (kind == YYSYMBOL_NUMBER)
         token.role = NUMBER_TOKEN;
-    for (int code : binary_operators)
-        if (kind == YYTRANSLATE(code))
-            token.binary_operator = true;
     return token;
 }
 
 /* A syntax error in the explaining parser: the verdict, as the plain parser
- * gives it, and the diagnostic when it was asked for. The expected tokens
- * come from the parser's look-ahead correction, so each would really let
- * the parse go on. */
+ * gives it, at once, since explaining reads on. Then the parser's stack is
+ * handed over (repair.h): its states run from the top down to state 0,
+ * which only the bottom entry holds. */
 static int yyreport_syntax_error(const yypcontext_t *context)
 {
     print_rejection(YY_("syntax error"));
-    yysymbol_kind_t kinds[YYNTOKENS];
-    int count = yypcontext_expected_tokens(context, kinds, YYNTOKENS);
-    grammar_token expected[YYNTOKENS];
-    for (int i = 0; i < count; i++)
-        expected[i] = token_of(kinds[i]);
-    explain_syntax_error(token_of(yypcontext_token(context)), expected, count < 0 ? 0 : count,
-                         binary_operator_count);
+    const yy_state_t *top = context->yyssp;
+    const yy_state_t *bottom = top;
+    while (*bottom != 0)
+        bottom--;
+    short states[YYMAXDEPTH];
+    int depth = 0;
+    for (const yy_state_t *state = bottom; state <= top; state++)
+        states[depth++] = (short)*state;
+    keep_error_stack(states, depth);
+    /* The expected tokens are listed from the tables (repair.cpp), for this
+     * error and the ones after it alike. */
+    (void)yypcontext_expected_tokens;
     return 0;
 }
 
@@ -209,10 +231,67 @@ int explaining_parse(FILE *input, bool trace)
 {
     explain_in = input;
     yydebug = trace;
-    return yyparse();
+    start_reading();
+    int verdict = yyparse();
+    explain_rest(verdict);
+    return verdict;
+}
+
+/* The tables behind lr_tables.h: the only code outside the generated parser
+ * that reads them. Each function restates one step of the generated
+ * parser's own loop (yybackup, yydefault, yyreduce). */
+int lr_state_count() { return YYNSTATES; }
+int lr_terminal_count() { return YYNTOKENS; }
+int lr_symbol_count() { return YYNTOKENS + YYNNTS; }
+int lr_final_state() { return YYFINAL; }
+int lr_max_depth() { return YYMAXDEPTH; }
+int lr_rule_lhs(int rule) { return yyr1[rule]; }
+int lr_rule_length(int rule) { return yyr2[rule]; }
+int lr_accessing_symbol(int state) { return yystos[state]; }
+
+const char *lr_symbol_name(int symbol)
+{
+    return yysymbol_name((yysymbol_kind_t)symbol);
+}
+
+int lr_translate(int token_code)
+{
+    return token_code <= 0 ? YYSYMBOL_YYEOF : YYTRANSLATE(token_code);
+}
+
+int lr_default_reduction(int state)
+{
+    return yypact_value_is_default(yypact[state]) ? yydefact[state] : 0;
+}
+
+int lr_action(int state, int symbol)
+{
+    int index = yypact[state];
+    if (yypact_value_is_default(index) || (index += symbol) < 0 || YYLAST < index
+        || yycheck[index] != symbol)
+        return -yydefact[state];
+    int action = yytable[index];
+    if (yytable_value_is_error(action))
+        return 0;
+    return action;
+}
+
+int lr_goto(int state, int nonterminal)
+{
+    int lhs = nonterminal - YYNTOKENS;
+    int index = yypgoto[lhs] + state;
+    return 0 <= index && index <= YYLAST && yycheck[index] == state ? yytable[index]
+                                                                     : yydefgoto[lhs];
 }
 
 #else
+
+bool reading_stream;
+
+int yylex(void)
+{
+    return reading_stream ? stream_lex() : file_lex();
+}
 
 int main(int argc, char *argv[])
 {
@@ -238,7 +317,7 @@ int main(int argc, char *argv[])
     if (reading_stream)
         stream_in = input;
     else
-        yyin = input;
+        file_in = input;
     /* An accepted file ends the process inside the parser; a return means
      * the file was rejected and yyerror has said why. */
     yyparse();

@@ -12,16 +12,20 @@ programs' file suffix. A case that cannot exist on the platform is skipped
 with the reason, never passed silently.
 """
 import contextlib
+import json
 import os
 import pty
 import shlex
 import subprocess
+import sys
 import tempfile
+import threading
 import unittest
 from typing import NamedTuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(HERE, "..", "build", "bin")
+# Made absolute here, since every program runs in a folder of its own.
+BIN_DIR = os.path.abspath(os.environ.get("BIN_DIR") or os.path.join(HERE, "..", "build", "bin"))
 PLATFORM = os.environ.get("PROGRAM_PLATFORM") or "posix"
 RUNNER = shlex.split(os.environ.get("PROGRAM_RUNNER", ""))
 SUFFIX = os.environ.get("PROGRAM_SUFFIX", "")
@@ -66,6 +70,11 @@ def on_windows(windows, other):
     return windows if PLATFORM == "windows" else other
 
 
+# Why a long token from a pipe is not timed outside POSIX (run's posix_only).
+ONE_READ_PER_REFILL = ("a long token from a pipe in linear time: Windows and WebAssembly"
+                       " read once per refill, so a token is scanned again at each")
+
+
 def text_lines(data):
     """Output as a program that writes text mode wrote it, with each CR LF
     that text mode made from an LF back to LF: the lines, whatever their ends."""
@@ -107,6 +116,38 @@ def lost_stdout(how):
         os.close(fd)
 
 
+# Runs a command and reports, as JSON on standard output, what it wrote,
+# its status, its peak resident memory and its CPU time in user mode: a
+# fresh Python's only child, its figures are RUSAGE_CHILDREN's (the peak in
+# KiB on Linux).
+MEASURED_RUN = """
+import json, resource, subprocess, sys
+done = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+json.dump({"stdout": done.stdout.decode("latin-1"), "stderr": done.stderr.decode("latin-1"),
+           "status": done.returncode, "peak_kib": usage.ru_maxrss,
+           "user_seconds": usage.ru_utime}, sys.stdout)
+"""
+
+
+class Measured(NamedTuple):
+    result: "Result"
+    peak_kib: int
+    user_seconds: float
+
+
+def run_measured(name, args=(), cwd=None, timeout=120):
+    """Runs program `name` in `cwd`: its Result, peak memory and CPU time.
+    Only a native program's own figures are measured: elsewhere the test is
+    skipped."""
+    skip_unless_posix("the memory and time of the program alone (an emulator runs it)")
+    done = subprocess.run([sys.executable, "-c", MEASURED_RUN, program(name), *args], cwd=cwd,
+                          stdout=subprocess.PIPE, check=True, timeout=timeout)
+    outcome = json.loads(done.stdout)
+    return Measured(Result(raw(outcome["stdout"]), raw(outcome["stderr"]), outcome["status"]),
+                    outcome["peak_kib"], outcome["user_seconds"])
+
+
 def raw(text):
     """The bytes of a table text (Latin-1: one character, one byte)."""
     return text if isinstance(text, bytes) else text.encode("latin-1")
@@ -117,18 +158,67 @@ def lines(*texts):
     return b"".join(raw(t) + b"\n" for t in texts)
 
 
+def make_dir(name):
+    """A `setup` that makes the folder `name`."""
+    return lambda folder: os.mkdir(os.path.join(folder, name))
+
+
+def clause(statements):
+    """A switch statement whose one clause holds `statements`."""
+    return "switch (x) { case 1: " + statements + " }"
+
+
 class Result(NamedTuple):
     stdout: bytes
     stderr: bytes
     status: int
 
 
+def start_writer(path, contents, piece):
+    """A thread that writes `contents` into the named pipe at `path` in pieces
+    of `piece` bytes and then closes it. A program that stops reading (its
+    verdict fell before the end) ends the writing early."""
+    def write():
+        try:
+            fd = os.open(path, os.O_WRONLY)
+        except OSError:
+            return
+        try:
+            view = memoryview(contents)
+            while view:
+                view = view[os.write(fd, view[:piece]):]
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    thread = threading.Thread(target=write, daemon=True)
+    thread.start()
+    return thread
+
+
+def stop_writer(path, thread):
+    """Ends a writer whose program has exited: one still waiting for a reader
+    is let through, and the reader gone, its writes fail at once."""
+    if thread.is_alive():
+        try:
+            os.close(os.open(path, os.O_RDONLY | os.O_NONBLOCK))
+        except OSError:
+            pass
+    thread.join(10)
+
+
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None,
-        text_mode_aware=False):
+        fifos=None, fifo_piece=1 << 20, held_fifos=None, text_mode_aware=False,
+        posix_only=None):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
+    fifos:       {relative path: contents} made named pipes that a writer
+                 fills in pieces of `fifo_piece` bytes and then closes
+    held_fifos:  {relative path: contents} made named pipes holding
+                 `contents` (at most 64 KiB) whose writer keeps its end open
+                 until the program has exited, so they never reach their end
     setup:       a function given the folder, for anything else (a directory,
                  a symlink)
     stdout_path: send standard output to this path (such as /dev/full)
@@ -144,14 +234,9 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                  value of None removes that variable
     text_mode_aware: the test expects what text-mode reading makes of its
                  input, so it runs wherever the input holds CR LF or 0x1A
+    posix_only:  the reason why the run tells something only where the
+                 programs are POSIX programs; elsewhere it is skipped
     The status is the exit status, or 128 + N for death by signal N.
-
-    Where the programs are not POSIX programs, a run that needs what only
-    POSIX has (an argv[0] of the caller's choice, a wrapper, a device as
-    standard output, a named pipe or a directory set up by `setup`, a
-    directory as standard input) is skipped, and so is one whose input
-    text-mode reading would change; standard output and standard error
-    are compared as lines.
     """
     if argv0 is not None:
         skip_unless_posix("starting a program under another name")
@@ -163,77 +248,117 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         skip_unless_posix("a standard output that fails every write")
     if stdin_path is not None:
         skip_unless_posix("a directory as standard input")
-    if setup is not None and getattr(setup, "posix_only", None):
-        skip_unless_posix(setup.posix_only)
+    if posix_only is not None:
+        skip_unless_posix(posix_only)
     if not text_mode_aware:
-        skip_on_text_mode(stdin, *(files or {}).values())
+        skip_on_text_mode(stdin, *(files or {}).values(), *(fifos or {}).values(),
+                          *(held_fifos or {}).values())
     with tempfile.TemporaryDirectory() as folder:
         for path, contents in (files or {}).items():
             with open(os.path.join(folder, path), "wb") as f:
                 f.write(raw(contents))
-        if setup:
-            setup(folder)
-        exe = program(name)
-        out = (open(stdout_path, "wb") if stdout_path
-               else stdout_fd if stdout_fd is not None else subprocess.PIPE)
-        if stdin_path is not None:
-            source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
-            feed = {"stdin": source}
-        else:
-            source = None
-            feed = {"input": raw(stdin)}
+        writers = []
+        held = []
         try:
-            if RUNNER:
-                line, executable = command(name, args), None
-            elif wrapper:
-                line, executable = [*wrapper, exe, *args], None
-            else:
-                line, executable = [argv0 or exe, *args], exe
-            proc = subprocess.run(line, executable=executable,
-                                  cwd=folder, stdout=out, stderr=subprocess.PIPE,
-                                  env={name: value for name, value in {**os.environ, **(env or {})}.items()
-                                       if value is not None},
-                                  timeout=timeout,
-                                  # Python ignores SIGPIPE; left as it is, the child does too.
-                                  restore_signals=stdout_fd is None,
-                                  **feed)
+            for path, contents in (fifos or {}).items():
+                path = os.path.join(folder, path)
+                os.mkfifo(path)
+                writers.append((path, start_writer(path, raw(contents), fifo_piece)))
+            for path, contents in (held_fifos or {}).items():
+                path = os.path.join(folder, path)
+                os.mkfifo(path)
+                # Read-write, so the open does not wait for a reader.
+                held.append(os.open(path, os.O_RDWR))
+                os.write(held[-1], raw(contents))
+            if setup:
+                setup(folder)
+            return run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper,
+                          timeout, stdin_path, env)
         finally:
-            if stdout_path:
-                out.close()
-            if source is not None:
-                os.close(source)
-        status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
-        return Result(text_lines(proc.stdout or b""), text_lines(proc.stderr), status)
+            for fd in held:
+                os.close(fd)
+            for path, thread in writers:
+                stop_writer(path, thread)
 
 
-# Why a long token from a pipe is not tested for time outside POSIX.
-ONE_READ_PER_REFILL = ("a long token from a pipe in linear time: Windows and WebAssembly"
-                       " read once per refill, so a token is scanned again at each")
-
-
-def posix_only(what, setup):
-    """Marks a `setup` function for run() as one that needs what only POSIX
-    has (`what` says what), so that run() skips it elsewhere."""
-    setup.posix_only = what
-    return setup
+def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, timeout,
+           stdin_path, env):
+    exe = program(name)
+    out = (open(stdout_path, "wb") if stdout_path
+           else stdout_fd if stdout_fd is not None else subprocess.PIPE)
+    if stdin_path is not None:
+        source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
+        feed = {"stdin": source}
+    else:
+        source = None
+        feed = {"input": raw(stdin)}
+    try:
+        if RUNNER:
+            line, executable = command(name, args), None
+        elif wrapper:
+            line, executable = [*wrapper, exe, *args], None
+        else:
+            line, executable = [argv0 or exe, *args], exe
+        proc = subprocess.run(line, executable=executable,
+                              cwd=folder, stdout=out, stderr=subprocess.PIPE,
+                              env={name: value for name, value in {**os.environ, **(env or {})}.items()
+                                   if value is not None},
+                              timeout=timeout,
+                              # Python ignores SIGPIPE; left as it is, the child does too.
+                              restore_signals=stdout_fd is None,
+                              **feed)
+    finally:
+        if stdout_path:
+            out.close()
+        if source is not None:
+            os.close(source)
+    status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
+    return Result(text_lines(proc.stdout or b""), text_lines(proc.stderr), status)
 
 
 class ProgramTest(unittest.TestCase):
     maxDiff = None
 
-    def assertRun(self, result, stdout=b"", stderr=b"", status=0):
+    def assertEveryPath(self, contents, stdout, status=0, explained=None):
+        """Runs switch_checker on a file holding `contents` each of the
+        three ways of SWITCH_CHECKER_PATHS, expecting the same standard
+        output and status each time, and nothing on standard error but the
+        explaining run's diagnostic, checked only when `explained` gives
+        it."""
+        for path, arguments in SWITCH_CHECKER_PATHS:
+            stderr = b""
+            if path == "explaining":
+                stderr = (lambda err: True) if explained is None else explained
+            self.assertRun(run("switch_checker", ["in.txt"], **arguments(contents)),
+                           stdout, stderr, status, path)
+
+    def assertRun(self, result, stdout=b"", stderr=b"", status=0, path=None):
         """Compare all three outcomes at once. `stderr` may be a function
-        that is given the bytes and returns whether they are right."""
+        that is given the bytes and returns whether they are right. `path`
+        names the way the program was run, for the failure message."""
         if callable(stderr):
             stderr_ok = stderr(result.stderr)
         else:
             stderr_ok = result.stderr == raw(stderr)
         expected = (raw(stdout), stderr if callable(stderr) else raw(stderr), status)
         if result.stdout != expected[0] or not stderr_ok or result.status != status:
-            self.fail("\n  expected: stdout=%r\n            stderr=%r\n            status=%r"
-                      "\n  got:      stdout=%r\n            stderr=%r\n            status=%r"
+            self.fail(("\n  run:      %s" % path if path else "")
+                      + "\n  expected: stdout=%r\n            stderr=%r\n            status=%r"
+                        "\n  got:      stdout=%r\n            stderr=%r\n            status=%r"
                       % (expected[0], expected[1], status,
                          result.stdout[:2000], result.stderr[:2000], result.status))
+
+
+# switch_checker's three ways through one file: the file scanner reading a
+# regular file, the stream scanner reading a FIFO that a writer fills and
+# closes, and the explaining parser and scanner reading the regular file.
+# (path, run arguments beside the file's name)
+SWITCH_CHECKER_PATHS = [
+    ("regular file", lambda contents: {"files": {"in.txt": contents}}),
+    ("FIFO", lambda contents: {"fifos": {"in.txt": contents}, "timeout": 30}),
+    ("explaining", lambda contents: {"files": {"in.txt": contents},
+                                     "env": {"SWITCH_CHECKER_EXPLAIN": "1"}}),
+]
 
 
 def main():

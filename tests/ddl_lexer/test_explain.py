@@ -9,6 +9,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(__file__))
+import test_tokens  # noqa: E402
 from harness import ProgramTest, command, lines, main, run, text_lines  # noqa: E402
 
 EXPLAIN = {"DDL_LEXER_EXPLAIN": "1"}
@@ -103,6 +105,11 @@ NOTES = [
      ['1:1: IDENTIFIER "ON" (rule 29)',
       '1:5: IDENTIFIER "COMMIT" (rule 29)',
       BLANKS_NOTE % ("1:5", "ON", "COMMIT", "ON", "COMMIT")]),
+    # Blanks are scanned 16 at a time: the 17th space alone is not one space.
+    ("ON" + " " * 17 + "COMMIT",
+     ['1:1: IDENTIFIER "ON" (rule 29)',
+      '1:20: IDENTIFIER "COMMIT" (rule 29)',
+      BLANKS_NOTE % ("1:20", "ON", "COMMIT", "ON", "COMMIT")]),
     ("NO\tACTION ON \tDELETE",
      ['1:1: IDENTIFIER "NO" (rule 29)',
       '1:4: IDENTIFIER "ACTION" (rule 29)',
@@ -161,6 +168,15 @@ class Explain(ProgramTest):
                 self.assertEqual(plain.stderr, b"")
                 self.assertRun(run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN),
                                plain.stdout, explained(expected), plain.status)
+
+    def test_listing_is_the_same(self):
+        # The explaining scanner is a second one made from the same rules:
+        # every input of the token tables lists the same bytes through it.
+        for text in test_tokens.SEEDS:
+            with self.subTest(text=text):
+                plain = run("ddl_lexer", files={"test.txt": text})
+                explained = run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN)
+                self.assertEqual((explained.stdout, explained.status), (plain.stdout, plain.status))
 
     def test_off_when_empty_or_unset(self):
         for value in ("", None):

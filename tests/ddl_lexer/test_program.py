@@ -6,33 +6,12 @@ import select
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ONE_READ_PER_REFILL,  # noqa: E402
                      ProgramTest, closed_stdout_error, command, lines, lost_stdout, main,
-                     on_windows, posix_only, skip_unless_posix, run)
-
-
-def make_dir(name):
-    return lambda folder: os.mkdir(os.path.join(folder, name))
-
-
-def fifo_test_txt(contents, piece=4096):
-    """test.txt as a named pipe that a writer fills in pieces of `piece`
-    bytes, so the scanner's reads come back short."""
-    def setup(folder):
-        path = os.path.join(folder, "test.txt")
-        os.mkfifo(path)
-
-        def write():
-            with open(path, "wb") as pipe:
-                for start in range(0, len(contents), piece):
-                    pipe.write(contents[start:start + piece])
-                    pipe.flush()
-        threading.Thread(target=write, daemon=True).start()
-    return setup
+                     make_dir, on_windows, run, run_measured, skip_unless_posix)
 
 
 def unreadable_test_txt(folder):
@@ -73,12 +52,13 @@ CASES = [
      "", "", 0),
     ("only newlines", {"files": {"test.txt": "\n\n\n"}},
      lines("NEWLINE", "NEWLINE", "NEWLINE"), "", 0),
+    # A writer fills the pipe in pieces of 4096 bytes, so the scanner's
+    # reads come back short.
     ("test.txt is a pipe delivering a token longer than the buffer",
-     {"setup": fifo_test_txt(b"CREATE " + LONG_WORD + b" 42\n")},
+     {"fifos": {"test.txt": b"CREATE " + LONG_WORD + b" 42\n"}, "fifo_piece": 4096},
      b"CREATE\nIDENTIFIER: " + LONG_WORD + b"\nNUMBER: 42\nNEWLINE\n", "", 0),
     ("test.txt is a pipe delivering a token of 64 MiB",
-     {"setup": posix_only(ONE_READ_PER_REFILL, fifo_test_txt(HUGE_WORD + b";", piece=1 << 20)),
-      "timeout": 30},
+     {"fifos": {"test.txt": HUGE_WORD + b";"}, "timeout": 30, "posix_only": ONE_READ_PER_REFILL},
      b"IDENTIFIER: " + HUGE_WORD + b"\nSEMICOLON\n", "", 0),
     ("standard input is not read", {"stdin": "CREATE\n", "files": {"test.txt": "TABLE"}},
      lines("TABLE"), "", 0),
@@ -100,7 +80,8 @@ TOKEN_LIMIT = [
     ("a token of 60,000 bytes", "CREATE " + "x" * 60000 + ";",
      lines("CREATE", "IDENTIFIER: " + "x" * 60000, "SEMICOLON"), "", 0),
     ("a token of 70,000 bytes", "CREATE " + "x" * 70000 + ";", lines("CREATE"), OVERFLOW, 2),
-    ("blanks of 70,000 bytes", "CREATE" + " " * 70000 + ";", lines("CREATE"), OVERFLOW, 2),
+    # Blanks are not a token: a run of any length is scanned in pieces.
+    ("blanks of 70,000 bytes", "CREATE" + " \t" * 35000 + ";", lines("CREATE", "SEMICOLON"), "", 0),
 ]
 
 # (case, run arguments): standard output closed. An empty test.txt writes
@@ -111,6 +92,28 @@ CLOSED = [
     ("open failure message", {}),
 ]
 
+
+
+
+def words_reaching(total, after):
+    """Identifiers whose token lines ("IDENTIFIER: w...w\n", 13 bytes and the
+    word) take exactly `total` bytes, then the words of `after`."""
+    count, rest = divmod(total, 100)
+    if rest and rest < 14:
+        count, rest = count - 1, rest + 100
+    words = ["w" * 87] * count + (["v" * (rest - 13)] if rest else [])
+    return words + after
+
+
+# The listing gathers in a 64 KiB buffer (65536 bytes): (case, words of
+# test.txt, one per line, each listed as one IDENTIFIER line).
+OUTPUT_BUFFER = [
+    ("exactly full, then a line", words_reaching(65536, ["next"])),
+    ("one byte short, then a line", words_reaching(65535, ["next", "last"])),
+    ("a line across the end", words_reaching(65530, ["s" * 100, "next"])),
+    ("full twice over", words_reaching(131072, ["next"])),
+    ("a line longer than the buffer", words_reaching(1000, ["h" * 70000, "next"])),
+]
 
 # The texts of test.txt above, for the fuzz corpus (fuzz/make_seeds.py).
 SEEDS = [kwargs["files"]["test.txt"] for _, kwargs, *_ in CASES + FULL_DISK
@@ -144,6 +147,25 @@ class Program(ProgramTest):
                 except subprocess.TimeoutExpired:
                     self.fail("ddl_lexer scans on after its output is lost")
                 self.assertRun(result, b"", "ddl_lexer: write error: %s\n" % reason, 2)
+
+    def test_listing_across_the_output_buffer(self):
+        for name, words in OUTPUT_BUFFER:
+            with self.subTest(name):
+                self.assertRun(run("ddl_lexer", files={"test.txt": " ".join(words)}),
+                               lines(*["IDENTIFIER: " + word for word in words]), "", 0)
+
+    def test_blanks_take_constant_memory(self):
+        # 144 MiB of blanks between two tokens: they print nothing, and are
+        # scanned in pieces within the scanner's first buffer.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(folder, "test.txt"), "wb") as f:
+            f.write(b"CREATE")
+            for _ in range(72):
+                f.write(b" \t" * (1 << 20))
+            f.write(b";")
+        result, peak_kib, _ = run_measured("ddl_lexer", cwd=folder)
+        self.assertRun(result, lines("CREATE", "SEMICOLON"), "", 0)
+        self.assertLess(peak_kib, 64 << 10)
 
     def test_longest_token_is_a_build_setting(self):
         for name, contents, stdout, stderr, status in TOKEN_LIMIT:

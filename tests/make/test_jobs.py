@@ -14,7 +14,8 @@ from harness import main  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 TARGETS = ["all", "build", "programs", "demo", "test", "bench", "debug", "test-asan",
-           "check-install", "check-minimal", "package", "check-package", "fuzz"]
+           "check-install", "check-minimal", "package", "check-package", "fuzz",
+           "playground", "test-playground"]
 
 # The scripts that build; the Makefile hands them JOBS.
 SCRIPTS = ["bench/run", "tools/check-minimal", "fuzz/run"]

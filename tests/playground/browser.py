@@ -20,10 +20,11 @@ SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR") or os.path.join(PAGE_DIR, ".."
 
 # Headless, as root, and quiet: no sandbox (root has none), no GPU, and none
 # of the browser's own traffic (updates, sync, QUIC probes), in a profile of
-# its own that is thrown away.
+# its own that is thrown away; shared memory in a file, for containers whose
+# /dev/shm is small.
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--window-size=1280,900"]
+         "--disable-dev-shm-usage", "--window-size=1280,900"]
 
 
 class Browser:

@@ -66,9 +66,6 @@ class Page(unittest.TestCase):
         self.driver.find_element(By.CSS_SELECTOR, '#views button[data-view="%s"]' % name).click()
         self.wait_idle()
 
-    def runs(self):
-        return int(self.element("output-side").get_attribute("data-runs") or 0)
-
     def wait_idle(self):
         """Waits until the last change has been run and shown."""
         self.browser.wait_for("""
@@ -140,6 +137,21 @@ class Page(unittest.TestCase):
         self.assertIn("trace=1", self.driver.current_url)
         self.browser.screenshot("switch_checker")
 
+    def test_every_error_marked_and_the_tree(self):
+        self.browser.open("#program=switch_checker&explain=1")
+        text = "switch (x) {\n case 1: a = ;\n case 2: b = + c;\n}\n"
+        self.type_into("source", text)
+        self.assertEqual(self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            " m => [m.textContent, m.title]);"),
+            [[";", "line 2, column 14"], ["+", "line 3, column 14"]])
+        self.driver.find_element(By.NAME, "tree").click()
+        self.wait_idle()
+        native = run("switch_checker", args=["switch.txt"], files={"switch.txt": text},
+                     env={"SWITCH_CHECKER_EXPLAIN": "1", "SWITCH_CHECKER_TREE": "1"})
+        self.assertIn(b"help: delete '+'", native.stderr)
+        self.assertShows(native)
+
     def test_mark_follows_utf8_and_end_of_input(self):
         # Columns count bytes: 'é' is two of them. At the end of the input
         # the mark is an empty place after the last character.
@@ -148,6 +160,13 @@ class Page(unittest.TestCase):
         self.assertEqual(self.driver.execute_script(
             "const m = document.querySelector('#backdrop mark');"
             "return [m.previousSibling.textContent, m.textContent];"), ["switch (", "é"])
+        # A mark after 'é' on its line stands two bytes further than it would
+        # if characters were counted.
+        self.type_into("source", "switch (é) { case 1: a = ; }")
+        self.assertEqual(self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            " m => [m.textContent, m.title]);"),
+            [["é", "line 1, column 9"], [";", "line 1, column 27"]])
         self.type_into("source", "switch (x) {\n case 1: a = 1;")
         self.assertEqual(self.driver.execute_script(
             "const m = document.querySelector('#backdrop mark');"
@@ -192,15 +211,15 @@ class Page(unittest.TestCase):
         self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": sample}))
 
     def test_each_change_is_a_fresh_run_after_a_pause(self):
-        # Keys typed in one go make one run once typing stops, and every
-        # run starts the program afresh: nothing is left of the last one.
+        # A run starts once typing has paused for 150 ms, and every run
+        # starts the program afresh: nothing is left of the last one.
         self.browser.open("#program=ddl_lexer&input=")
-        before = self.runs()
         field = self.element("source")
         field.click()
         field.send_keys("CREATE TABLE")
         self.wait_idle()
-        self.assertLessEqual(self.runs() - before, 2)
+        self.assertGreaterEqual(self.driver.execute_script(
+            "const t = compilerStages.timing; return t.lastRun.started - t.lastChange;"), 150)
         self.assertShows(run("ddl_lexer", files={"test.txt": "CREATE TABLE"}))
         field.send_keys(Keys.BACKSPACE * 6)
         self.wait_idle()

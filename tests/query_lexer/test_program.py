@@ -80,22 +80,38 @@ class Program(ProgramTest):
     def test_lost_prompt_ends_the_run(self):
         # Standard input is a pipe held open with no line in it: a prompt
         # that cannot be shown must not leave the program waiting for one.
-        def silent_pipe(folder):
-            path = os.path.join(folder, "in")
-            os.mkfifo(path)
-            held.append(os.open(path, os.O_RDWR))
         for name, how, reason in LOST_STDOUT:
-            held = []
             with self.subTest(name), lost_stdout(how) as fd:
                 try:
-                    result = run("query_lexer", setup=silent_pipe, stdin_path="in",
+                    result = run("query_lexer", held_fifos={"in": ""}, stdin_path="in",
                                  stdout_fd=fd, timeout=30)
                 except subprocess.TimeoutExpired:
                     self.fail("query_lexer waits for a line after its prompt was lost")
-                finally:
-                    for writer in held:
-                        os.close(writer)
                 self.assertRun(result, b"", "query_lexer: write error: %s\n" % reason, 2)
+
+    def test_read_error_after_part_of_the_input(self):
+        # Standard input is a non-blocking pipe held open: once its bytes are
+        # read, the next read fails with EAGAIN. What was read is listed,
+        # and the error is reported with status 2 (no warning for a full
+        # line: the byte that would choose it could not be read).
+        again = "query_lexer: read error: Resource temporarily unavailable\n"
+        for name, given, tokens in [
+                ("nothing", b"", []),
+                ("part of a line", b"SELECT a", ["SELECT", "IDENTIFIER: a"]),
+                ("a full line of 999 characters", b"x" * 999, ["IDENTIFIER: " + "x" * 999])]:
+            with self.subTest(name):
+                reader, writer = os.pipe()
+                try:
+                    os.write(writer, given)
+                    os.set_blocking(reader, False)
+                    proc = subprocess.run([program("query_lexer")], stdin=reader,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          timeout=60)
+                finally:
+                    os.close(reader)
+                    os.close(writer)
+                self.assertRun(Result(proc.stdout, proc.stderr, proc.returncode),
+                               lines(PROMPT, *tokens), again, 2)
 
     def test_full_line_is_listed_before_the_next_byte(self):
         # 999 characters fill the buffer: the listing must show while the

@@ -3,17 +3,25 @@ diagnostic of SWITCH_CHECKER_EXPLAIN on standard error, and the parser's
 trace of SWITCH_CHECKER_TRACE. Standard output and the status never change,
 and without the variables standard error stays empty."""
 import os
+import pty
 import re
+import select
+import socket
 import subprocess
 import sys
+import tempfile
+import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import LOST_STDOUT, ProgramTest, lines, lost_stdout, main, raw, run  # noqa: E402
+from harness import (LOST_STDOUT, ProgramTest, lines, lost_stdout, main, program, raw,  # noqa: E402
+                     run)
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
 EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 TRACE = {"SWITCH_CHECKER_TRACE": "1"}
+TREE = {"SWITCH_CHECKER_TREE": "1"}
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
 
 # (case, file, verdict, diagnostic); the file is in.txt. A tab stays a tab
 # under the caret, and a byte that does not print shows as '?' in the line.
@@ -22,85 +30,298 @@ CASES = [
      REJECTED,
      "in.txt:3:9: syntax error: unexpected '+', expecting identifier, number or \"break\"\n"
      "    3 |         + speed;\n"
-     "      |         ^\n"),
+     "      |         ^\n"
+     "in.txt:2:12: help: insert identifier\n"
+     "in.txt:2:12: help: insert number\n"
+     "in.txt:3:9: help: delete '+'\n"
+     "in.txt: 1 error\n"),
     ("a call, indented by a tab", "switch (x) {\n    case 1:\n\tf(x);\n}\n",
      REJECTED,
      "in.txt:3:3: syntax error: unexpected '(', expecting '=', ';' or an operator\n"
      "    3 | \tf(x);\n"
-     "      | \t ^\n"),
+     "      | \t ^\n"
+     "in.txt:3:3: help: insert ';' and '}'\n"
+     "in.txt: 1 error\n"),
     ("a character literal", "switch (c) {\n    case 'a': break;\n}\n",
      REJECTED,
      "in.txt:2:10: syntax error: unexpected '\\'', expecting number\n"
      "    2 |     case 'a': break;\n"
      "      |          ^\n"
-     "in.txt:2:10: note: there are no character or string literals: a case label is a number\n"),
+     "in.txt:2:10: note: there are no character or string literals: a case label is a number\n"
+     "in.txt: 1 error\n"),
     ("an arrow", "switch (x) {\n    case 1 -> y = 2;\n}\n",
      REJECTED,
      "in.txt:2:12: syntax error: unexpected '-', expecting ':'\n"
      "    2 |     case 1 -> y = 2;\n"
-     "      |            ^\n"),
+     "      |            ^\n"
+     "in.txt:2:12: help: delete '-', then insert ':' and identifier\n"
+     "in.txt:2:12: help: delete '-', then insert ':' and number\n"
+     "in.txt:2:12: help: delete '-' and '>', then insert ':'\n"
+     "in.txt: 1 error\n"),
     ("CRLF line ends", "switch (x) {\r\n    case 1: break;\r\n}\r\n",
      REJECTED,
      "in.txt:1:13: syntax error: unexpected '\\r', expecting \"case\" or \"default\"\n"
      "    1 | switch (x) {?\n"
      "      |             ^\n"
+     "in.txt:1:13: help: delete '\\r'\n"
      "in.txt:1:13: note: a carriage return, as from CRLF line ends, is not whitespace here;"
-     " convert the file first (tr -d '\\r')\n"),
+     " convert the file first (tr -d '\\r')\n"
+     "in.txt:2:19: syntax error: unexpected '\\r', expecting identifier, number, \"case\","
+     " \"default\", \"break\" or '}'\n"
+     "    2 |     case 1: break;?\n"
+     "      |                   ^\n"
+     "in.txt:2:19: help: delete '\\r'\n"
+     "in.txt:2:19: help: insert '}'\n"
+     "in.txt:2:19: note: a carriage return, as from CRLF line ends, is not whitespace here;"
+     " convert the file first (tr -d '\\r')\n"
+     "in.txt: 2 errors\n"),
     ("a NUL byte", "switch (x) { case 1: a = b\x00; }",
      REJECTED,
      "in.txt:1:27: syntax error: unexpected NUL byte '\\0', expecting '=', ';' or an operator\n"
      "    1 | switch (x) { case 1: a = b?; }\n"
      "      |                           ^\n"
-     "in.txt:1:27: note: a NUL byte ends the input: nothing after it is read\n"),
+     "in.txt:1:27: help: insert ';' and '}'\n"
+     "in.txt:1:27: note: a NUL byte ends the input: nothing after it is read\n"
+     "in.txt: 1 error\n"),
     ("a high byte", "switch (x) { case 1: caf\xc3\xa9 = 1; }",
      REJECTED,
      "in.txt:1:25: syntax error: unexpected '\\xC3', expecting '=', ';' or an operator\n"
      "    1 | switch (x) { case 1: caf?? = 1; }\n"
      "      |                         ^\n"
-     "in.txt:1:25: note: bytes from 0x80 up (UTF-8 text among them) belong to no token\n"),
+     "in.txt:1:25: help: delete '\\xC3' and '\\xA9'\n"
+     "in.txt:1:25: help: insert ';' and '}'\n"
+     "in.txt:1:25: note: bytes from 0x80 up (UTF-8 text among them) belong to no token\n"
+     "in.txt: 1 error\n"),
     ("an underscore in a name", "switch (x) { case 1: max_speed = 1; }",
      REJECTED,
      "in.txt:1:25: syntax error: unexpected '_', expecting '=', ';' or an operator\n"
      "    1 | switch (x) { case 1: max_speed = 1; }\n"
      "      |                         ^\n"
-     "in.txt:1:25: note: names are letters and digits only; the underscore is not a letter\n"),
+     "in.txt:1:25: help: delete '_', then insert '='\n"
+     "in.txt:1:25: help: delete '_', then insert ';'\n"
+     "in.txt:1:25: help: delete '_', then insert an operator\n"
+     "in.txt:1:25: help: delete '_' and identifier \"speed\"\n"
+     "in.txt:1:25: help: insert ';' and '}'\n"
+     "in.txt:1:25: note: names are letters and digits only; the underscore is not a letter\n"
+     "in.txt: 1 error\n"),
     ("an identifier where a number must stand", "switch (x) { case speed: break; }",
      REJECTED,
      "in.txt:1:19: syntax error: unexpected identifier \"speed\", expecting number\n"
      "    1 | switch (x) { case speed: break; }\n"
-     "      |                   ^\n"),
+     "      |                   ^\n"
+     "in.txt:1:19: help: delete identifier \"speed\", then insert number\n"
+     "in.txt: 1 error\n"),
     ("a keyword where an operand must stand", "switch (x) { case 1: a = case; }",
      REJECTED,
      "in.txt:1:26: syntax error: unexpected \"case\", expecting identifier or number\n"
      "    1 | switch (x) { case 1: a = case; }\n"
-     "      |                          ^\n"),
+     "      |                          ^\n"
+     "in.txt:1:26: help: delete \"case\", then insert identifier\n"
+     "in.txt:1:26: help: delete \"case\", then insert number\n"
+     "in.txt: 1 error\n"),
     # The end of the input stands after the last byte, on a line of its own here.
     ("end of input inside a clause", "switch (x) {\n    case 1:\n        a = 1;\n",
      REJECTED,
      "in.txt:4:1: syntax error: unexpected end of input, expecting identifier, number,"
-     " \"case\", \"default\", \"break\" or '}'\n"),
+     " \"case\", \"default\", \"break\" or '}'\n"
+     "in.txt:3:15: help: insert '}'\n"
+     "in.txt: 1 error\n"),
     ("an empty file", "",
      REJECTED,
-     "in.txt:1:1: syntax error: unexpected end of input, expecting \"switch\"\n"),
+     "in.txt:1:1: syntax error: unexpected end of input, expecting \"switch\"\n"
+     "in.txt: 1 error\n"),
     # 4995 heads: the stack fills at the operand 1, in column 21 + 4 * 4995 + 1.
     # The line is longer than the room kept for showing it.
     ("memory exhausted", "switch (x) { case 1: " + "a = " * 4995 + "1; }",
      EXHAUSTED,
      "in.txt:1:20002: memory exhausted: the parser's stack is full at its 10000 entries\n"
      "in.txt:1:20002: note: each assignment head (an identifier and '=') still open holds two"
-     " entries until its right side ends, so one statement of about 5000 heads fills the stack\n"),
+     " entries until its right side ends, so one statement of about 5000 heads fills the stack\n"
+     "in.txt: 1 error\n"),
 ]
+
+# (case, file, diagnostic lines): the repairs of least cost, ranked by how
+# far they let the parse go on, the notes for what learners write, and
+# every error of the statement with their count. All of them are rejected.
+TEACHING = [
+    ("a missing ';' is fixed at the end of its own line", 'switch (x) {\n    case 1:\n        speed = speed + step\n        break;\n}\n',
+     ['in.txt:4:9: syntax error: unexpected "break", expecting \'=\', \';\' or an operator',
+      '    4 |         break;',
+      '      |         ^',
+      "in.txt:3:29: help: insert ';'",
+      'in.txt:4:9: help: delete "break"',
+      'in.txt: 1 error']),
+    ('a default clause before a case', 'switch (x) {\n  default: break;\n  case 1: break;\n}\n',
+     ['in.txt:3:3: syntax error: unexpected "case", expecting identifier, number, "break" or \'}\'',
+      '    3 |   case 1: break;',
+      '      |   ^',
+      "in.txt:2:18: help: insert '}'",
+      'in.txt:3:3: note: the default clause comes last and once: no case or default clause follows it',
+      'in.txt: 1 error']),
+    ('a second default clause', 'switch (x) {\n  default: a = 1;\n  default: break;\n}\n',
+     ['in.txt:3:3: syntax error: unexpected "default", expecting identifier, number, "break" or \'}\'',
+      '    3 |   default: break;',
+      '      |   ^',
+      "in.txt:2:18: help: insert '}'",
+      'in.txt:3:3: note: the default clause comes last and once: no case or default clause follows it',
+      'in.txt: 1 error']),
+    ('a nested switch', 'switch (x) {\n  case 1: switch (y) { case 1: break; }\n}\n',
+     ['in.txt:2:11: syntax error: unexpected "switch", expecting identifier, number or "break"',
+      '    2 |   case 1: switch (y) { case 1: break; }',
+      '      |           ^',
+      "in.txt:2:10: help: insert identifier, ';' and '}'",
+      "in.txt:2:10: help: insert number, ';' and '}'",
+      'in.txt:2:10: help: insert "break", \';\' and \'}\'',
+      'in.txt:2:11: note: a clause holds break and expression statements only: a switch statement cannot stand inside another',
+      'in.txt: 1 error']),
+    ('a block comment', 'switch (x) {\n  case 1: /* set a */ a = 1;\n}\n',
+     ['in.txt:2:11: syntax error: unexpected \'/\', expecting identifier, number or "break"',
+      '    2 |   case 1: /* set a */ a = 1;',
+      '      |           ^',
+      "in.txt:2:10: help: insert identifier, ';' and '}'",
+      "in.txt:2:10: help: insert number, ';' and '}'",
+      'in.txt:2:10: help: insert "break", \';\' and \'}\'',
+      'in.txt:2:11: note: there are no comments: "/*" and "//" are read as operators',
+      'in.txt: 1 error']),
+    ('a line comment after a statement', 'switch (x) {\n  case 1: a = b; // set a\n}\n',
+     ['in.txt:2:18: syntax error: unexpected \'/\', expecting identifier, number, "case", "default", "break" or \'}\'',
+      '    2 |   case 1: a = b; // set a',
+      '      |                  ^',
+      "in.txt:2:17: help: insert '}'",
+      'in.txt:2:18: note: there are no comments: "/*" and "//" are read as operators',
+      'in.txt: 1 error']),
+    ('a line comment inside an expression', 'switch (x) {\n  case 1: a = b // set a\n}\n',
+     ["in.txt:2:18: syntax error: unexpected '/', expecting identifier or number",
+      '    2 |   case 1: a = b // set a',
+      '      |                  ^',
+      "in.txt:2:18: help: insert identifier, ';' and '}'",
+      "in.txt:2:18: help: insert number, ';' and '}'",
+      'in.txt:2:18: note: there are no comments: "/*" and "//" are read as operators',
+      'in.txt: 1 error']),
+    ('a negative case label', 'switch (x) {\n  case -1: break;\n}\n',
+     ["in.txt:2:8: syntax error: unexpected '-', expecting number",
+      '    2 |   case -1: break;',
+      '      |        ^',
+      "in.txt:2:8: help: delete '-'",
+      'in.txt:2:8: note: there is no unary minus: a case label is a number without a sign',
+      'in.txt: 1 error']),
+    ('a negative operand', 'switch (x) {\n  case 1: a = -1;\n}\n',
+     ["in.txt:2:15: syntax error: unexpected '-', expecting identifier or number",
+      '    2 |   case 1: a = -1;',
+      '      |               ^',
+      'in.txt:2:14: help: insert identifier',
+      'in.txt:2:14: help: insert number',
+      "in.txt:2:15: help: delete '-'",
+      'in.txt:2:15: note: there is no unary minus: an operand is an identifier or a number without a sign; write 0 - x',
+      'in.txt: 1 error']),
+    ('return', 'switch (x) {\n  case 1: return x;\n}\n',
+     ['in.txt:2:18: syntax error: unexpected identifier "x", expecting \'=\', \';\' or an operator',
+      '    2 |   case 1: return x;',
+      '      |                  ^',
+      "in.txt:2:17: help: insert '='",
+      "in.txt:2:17: help: insert ';'",
+      'in.txt:2:17: help: insert an operator',
+      'in.txt:2:18: help: delete identifier "x"',
+      'in.txt:2:11: note: "return" is an identifier here, and the language has no such statement: a statement is "break;" or an expression and \';\'',
+      'in.txt: 1 error']),
+    ('if', 'switch (x) {\n  case 1: if (a) b = 1;\n}\n',
+     ["in.txt:2:14: syntax error: unexpected '(', expecting '=', ';' or an operator",
+      '    2 |   case 1: if (a) b = 1;',
+      '      |              ^',
+      "in.txt:2:13: help: insert ';' and '}'",
+      'in.txt:2:11: note: "if" is an identifier here, and the language has no such statement: a statement is "break;" or an expression and \';\'',
+      'in.txt: 1 error']),
+    ('a string where a statement stands', 'switch (x) {\n  case 1: name = "bob";\n}\n',
+     ['in.txt:2:18: syntax error: unexpected \'"\', expecting identifier or number',
+      '    2 |   case 1: name = "bob";',
+      '      |                  ^',
+      "in.txt:2:17: help: insert identifier, ';' and '}'",
+      "in.txt:2:17: help: insert number, ';' and '}'",
+      'in.txt:2:18: note: there are no character or string literals: a statement is made of identifiers, numbers and operators',
+      'in.txt: 1 error']),
+    ("a missing '{'", 'switch (x) case 1: a = 1; }',
+     ['in.txt:1:12: syntax error: unexpected "case", expecting \'{\'',
+      '    1 | switch (x) case 1: a = 1; }',
+      '      |            ^',
+      "in.txt:1:11: help: insert '{'",
+      'in.txt: 1 error']),
+    ("a missing '('", 'switch x) { case 1: a = 1; }',
+     ['in.txt:1:8: syntax error: unexpected identifier "x", expecting \'(\'',
+      '    1 | switch x) { case 1: a = 1; }',
+      '      |        ^',
+      "in.txt:1:7: help: insert '('",
+      'in.txt: 1 error']),
+    ('more repairs than lines', 'switch (x) {\n  case 1: a = b + switch break;\n}\n',
+     ['in.txt:2:19: syntax error: unexpected "switch", expecting identifier or number',
+      '    2 |   case 1: a = b + switch break;',
+      '      |                   ^',
+      'in.txt:2:19: help: delete "switch", then insert identifier and \';\'',
+      'in.txt:2:19: help: delete "switch", then insert number and \';\'',
+      'in.txt:2:19: help: delete "switch" and "break", then insert identifier',
+      'in.txt:2:19: help: delete "switch" and "break", then insert number',
+      "in.txt:2:18: help: insert identifier, ';' and '}'",
+      'in.txt:2:19: help: and 1 more',
+      'in.txt: 1 error']),
+    # Ending the statement at once reaches no further than the first mistake:
+    # the deletion, which goes on to the second, ranks before it and is applied.
+    ('a stray token, and a mistake further on', 'switch (x) {\n  case 1: a = 1; ) b = 2;\n  case 2: c = = 3;\n}\n',
+     ["in.txt:2:18: syntax error: unexpected ')', expecting identifier, number, \"case\", \"default\", \"break\" or '}'",
+      '    2 |   case 1: a = 1; ) b = 2;',
+      '      |                  ^',
+      "in.txt:2:18: help: delete ')'",
+      "in.txt:2:17: help: insert '}'",
+      "in.txt:3:15: syntax error: unexpected '=', expecting identifier or number",
+      '    3 |   case 2: c = = 3;',
+      '      |               ^',
+      'in.txt:3:14: help: insert identifier',
+      "in.txt:3:15: help: delete '='",
+      'in.txt: 2 errors']),
+    ('two mistakes', 'switch (x) {\n  case 1:\n    a = b c;\n    d = 1\n    e = 2;\n}\n',
+     ['in.txt:3:11: syntax error: unexpected identifier "c", expecting \'=\', \';\' or an operator',
+      '    3 |     a = b c;',
+      '      |           ^',
+      "in.txt:3:10: help: insert '='",
+      "in.txt:3:10: help: insert ';'",
+      'in.txt:3:10: help: insert an operator',
+      'in.txt:3:11: help: delete identifier "c"',
+      'in.txt:5:5: syntax error: unexpected identifier "e", expecting \';\' or an operator',
+      '    5 |     e = 2;',
+      '      |     ^',
+      "in.txt:4:10: help: insert ';'",
+      'in.txt:4:10: help: insert an operator',
+      'in.txt: 2 errors']),
+    ('three mistakes', 'switch (x) {\n  case 1: a = 1;\n  case 2 b = 2;\n  case 3: c = 3\n  case 4: d == ;\n}\n',
+     ['in.txt:3:10: syntax error: unexpected identifier "b", expecting \':\'',
+      '    3 |   case 2 b = 2;',
+      '      |          ^',
+      "in.txt:3:9: help: insert ':'",
+      'in.txt:5:3: syntax error: unexpected "case", expecting \';\' or an operator',
+      '    5 |   case 4: d == ;',
+      '      |   ^',
+      "in.txt:4:16: help: insert ';'",
+      "in.txt:5:16: syntax error: unexpected ';', expecting identifier or number",
+      '    5 |   case 4: d == ;',
+      '      |                ^',
+      'in.txt:5:15: help: insert identifier',
+      'in.txt:5:15: help: insert number',
+      'in.txt: 3 errors']),
+]
+
+# Each clause lacks its ':': one error each, and the run stops at 20.
+MANY_MISTAKES = "switch (x) {\n" + "  case 1 a = 1;\n" * 25 + "}\n"
 
 ACCEPTED_FILE = "switch (x) { case 1: a = b; }"
 
-# (case, what a writer puts into a pipe and holds open, diagnostic): no
-# source line, since a pipe cannot be read again.
+# (case, what a writer puts into a pipe and holds open, diagnostic): the
+# input ends at a NUL, so nothing more is read.
 PIPED = [
-    ("a call", "switch (x) {\n  case 1: f(x);\n",
-     "in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n"),
     ("a NUL as the last byte written", "switch (a) { case 1: x = 1 \x00",
      "in.txt:1:28: syntax error: unexpected NUL byte '\\0', expecting ';' or an operator\n"
-     "in.txt:1:28: note: a NUL byte ends the input: nothing after it is read\n"),
+     "    1 | switch (a) { case 1: x = 1 ?\n"
+     "      |                            ^\n"
+     "in.txt:1:27: help: insert ';' and '}'\n"
+     "in.txt:1:28: note: a NUL byte ends the input: nothing after it is read\n"
+     "in.txt: 1 error\n"),
 ]
 
 # (case, file, verdict, tokens the trace shows: the grammar's name, the place
@@ -110,14 +331,112 @@ TRACED = [
      [("switch", "1.1", ""), ("'('", "1.8", ""), ("identifier", "1.9", "x"), ("case", "1.14", ""),
       ("number", "1.19", "1"), ("identifier", "1.22", "a"), ("'='", "1.24", ""),
       ("identifier", "1.26", "b"), ("';'", "1.27", ""), ("'}'", "1.29", "")]),
+    # A text longer than the value's 32 bytes shows its start.
+    ("a number of 40 digits", "switch (x) { case " + "1234567890" * 4 + ": break; }",
+     lines("Input accepted."), [("number", "1.19", "1234567890" * 2 + "12345678...")]),
     ("rejected at '+'", "switch (x) {\n  case 1: + b; }", REJECTED,
      [("switch", "1.1", ""), ("'{'", "1.12", ""), ("case", "2.3", ""), ("number", "2.8", "1"),
       ("'+'", "2.11", "")]),
 ]
 
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "switch_checker",
+                      "switch_checker.1")
+
+
+def manual_trace_example():
+    """The manual page's example of SWITCH_CHECKER_TRACE: the file it makes,
+    and the lines it shows (the trace, then the verdict) in pieces, cut
+    where it leaves lines out ("...")."""
+    with open(MANUAL, encoding="utf-8") as f:
+        page = f.read()
+    command_at = page.index("\n$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt\n")
+    block = page[page.rindex(".EX\n", 0, command_at) + 4:page.index(".EE\n", command_at)]
+    for escape, text in (("\\(aq", "'"), ("\\-", "-"), ("\\&", ""), ("\\e", "\\")):
+        block = block.replace(escape, text)
+    make, command, *shown = block.splitlines()
+    contents = re.fullmatch(r"\$ printf '(.*)' > one\.txt", make).group(1).replace("\\n", "\n")
+    assert command == "$ SWITCH_CHECKER_TRACE=1 switch_checker one.txt", command
+    pieces = [[]]
+    for line in shown:
+        if line == "...":
+            pieces.append([])
+        else:
+            pieces[-1].append(line)
+    return contents, pieces
+
+
+def heads(count):
+    """A chain of `count` assignment heads: each holds two stack entries."""
+    return "switch (x) { case 1: " + "a = " * count + "1; }"
+
+
+# (case, lines the trace must hold) for heads(8), whose stack grows to 26
+# entries: up to 24 are shown whole, and of a deeper stack its top 16
+# after the count of those below.
+STACK_LINES = [
+    ("24 entries, whole",
+     "Stack now 0 1 4 6 7 8 9 15 20 21 28 21 28 21 28 21 28 21 28 21 28 21 28 21"),
+    ("25 entries", "Stack now (9 below) 21 28 21 28 21 28 21 28 21 28 21 28 21 28 21 28"),
+    ("26 entries", "Stack now (10 below) 28 21 28 21 28 21 28 21 28 21 28 21 28 21 28 44"),
+]
+
+# The tree of a rejected statement: the subtrees on the parser's stack when
+# it meets the first error ('+' where a statement begins).
+REJECTED_TREE = ("switch (x) { case 1: a = b + 1; case 2: + }",
+                 ['"switch" 1:1', "'(' 1:8", 'identifier "x" 1:9', "')' 1:10", "'{' 1:12",
+                  "case_list (rule 7) 1:14",
+                  "  case_clause (rule 8) 1:14",
+                  '    "case" 1:14',
+                  "    number 1 1:19",
+                  "    ':' 1:20",
+                  "    statement_list (rule 11) 1:22",
+                  "      statement (rule 12) 1:22",
+                  "        expression (rule 14) 1:22",
+                  '          identifier "a" 1:22',
+                  "          '=' 1:24",
+                  "          expression (rule 15) 1:26",
+                  "            expression (rule 27) 1:26",
+                  '              identifier "b" 1:26',
+                  "            '+' 1:28",
+                  "            expression (rule 28) 1:30",
+                  "              number 1 1:30",
+                  "        ';' 1:31",
+                  '"case" 1:33', "number 2 1:38", "':' 1:39"])
+
+HIGH_NOTE = "note: bytes from 0x80 up (UTF-8 text among them) belong to no token"
+# (case, file, lines the diagnostic must hold, a text it must not hold):
+# the notes at the edges of their bytes, and the found token's text where it
+# is longer than the 40 bytes shown.
+NOTES_AND_TEXT = [
+    ("a double quote", 'switch (x) { case "a": break; }',
+     ["in.txt:1:19: syntax error: unexpected '\"', expecting number",
+      "in.txt:1:19: note: there are no character or string literals: a case label is a number"],
+     None),
+    ("the byte 0x80", "switch (x) { case 1: a\x80 = 1; }",
+     ["in.txt:1:23: syntax error: unexpected '\\x80', expecting '=', ';' or an operator",
+      "in.txt:1:23: " + HIGH_NOTE], None),
+    ("the byte 0xFF", "switch (x) { case 1: a\xff = 1; }",
+     ["in.txt:1:23: syntax error: unexpected '\\xFF', expecting '=', ';' or an operator",
+      "in.txt:1:23: " + HIGH_NOTE], None),
+    ("the byte 0x7F, just below", "switch (x) { case 1: a\x7f = 1; }",
+     ["in.txt:1:23: syntax error: unexpected '\\x7F', expecting '=', ';' or an operator"],
+     "note:"),
+    ("a name of 50 letters", "switch (x) { case " + "n" * 50 + ": break; }",
+     ['in.txt:1:19: syntax error: unexpected identifier "%s...", expecting number' % ("n" * 40)],
+     None),
+    ("a number of 45 digits", "switch (" + "9" * 45 + ") {}",
+     ["in.txt:1:9: syntax error: unexpected number %s..., expecting identifier" % ("9" * 40)],
+     None),
+    # The last line has no newline: it is shown to its last byte.
+    ("an error on a last line without a newline", "switch (x) {\n  case 1: a = 1;\n  + b;",
+     ["in.txt:3:3: syntax error: unexpected '+', expecting identifier, number, \"case\","
+      " \"default\", \"break\" or '}'", "    3 |   + b;", "      |   ^"], None),
+]
+
 # Inputs for the fuzz targets' corpora (fuzz/make_seeds.py).
-SEEDS = ([contents for _, contents, _, _ in CASES] + [ACCEPTED_FILE]
-         + [contents for _, contents, _ in PIPED])
+SEEDS = ([contents for _, contents, _, _ in CASES] + [contents for _, contents, _ in TEACHING]
+         + [ACCEPTED_FILE] + [contents for _, contents, _ in PIPED] + [REJECTED_TREE[0]]
+         + [contents for _, contents, _, _ in NOTES_AND_TEXT])
 
 
 class Explain(ProgramTest):
@@ -127,13 +446,71 @@ class Explain(ProgramTest):
                 self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                    env=EXPLAIN), stdout, stderr, 0)
 
+    def test_repairs_notes_and_counts(self):
+        for name, contents, diagnostic in TEACHING:
+            with self.subTest(name):
+                self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
+                                   env=EXPLAIN), REJECTED, lines(*diagnostic), 0)
+
+    def test_at_most_twenty_errors(self):
+        result = run("switch_checker", ["in.txt"], files={"in.txt": MANY_MISTAKES}, env=EXPLAIN)
+        self.assertRun(result, REJECTED, lambda err: err.endswith(b"\nin.txt: 20 errors\n"), 0)
+        self.assertEqual(result.stderr.count(b": syntax error: unexpected identifier"), 20)
+        self.assertEqual(result.stderr.count(b": help: insert ':'\n"), 20)
+
+    def test_tree(self):
+        with open(os.path.join(os.path.dirname(__file__), "switch_accepted.tree"), "rb") as f:
+            accepted_tree = f.read()
+        self.assertRun(run("switch_checker", [os.path.join(SAMPLES, "switch_accepted.txt")],
+                           env=TREE), lines("Input accepted."), accepted_tree, 0)
+        contents, tree = REJECTED_TREE
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TREE),
+                       REJECTED, lines(*tree), 0)
+        # Past 100000 tokens (4 a statement) the tree is left out.
+        long_statement = "switch (x) { case 1: " + "a = 1; " * 25000 + "}"
+        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": long_statement}, env=TREE),
+                       lines("Input accepted."),
+                       "in.txt: note: no parse tree: it is shown for statements of up to 100000"
+                       " tokens\n", 0)
+
     def test_nothing_without_the_variables(self):
-        for name, contents, stdout, _ in CASES:
-            for env in ({"SWITCH_CHECKER_EXPLAIN": None, "SWITCH_CHECKER_TRACE": None},
-                        {"SWITCH_CHECKER_EXPLAIN": "", "SWITCH_CHECKER_TRACE": ""}):
+        for name, contents, stdout in ([(name, contents, stdout) for name, contents, stdout, _ in CASES]
+                                       + [(name, contents, REJECTED) for name, contents, _ in TEACHING]):
+            for env in ({"SWITCH_CHECKER_EXPLAIN": None, "SWITCH_CHECKER_TRACE": None,
+                         "SWITCH_CHECKER_TREE": None},
+                        {"SWITCH_CHECKER_EXPLAIN": "", "SWITCH_CHECKER_TRACE": "",
+                         "SWITCH_CHECKER_TREE": ""}):
                 with self.subTest(name, env=env):
                     self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents},
                                        env=env), stdout, "", 0)
+
+    def test_notes_and_token_text(self):
+        for name, contents, held, absent in NOTES_AND_TEXT:
+            with self.subTest(name):
+                result = run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=EXPLAIN)
+                self.assertRun(result, REJECTED, lambda err: err != b"", 0)
+                diagnostic = result.stderr.decode("latin-1").splitlines()
+                for line in held:
+                    self.assertIn(line, diagnostic)
+                if absent:
+                    self.assertNotIn(absent, result.stderr.decode("latin-1"))
+
+    def test_file_name_stays_on_one_line(self):
+        # Control bytes of the name are escaped in the prefix; other bytes
+        # (a backslash, UTF-8) stand for themselves.
+        for name, shown in [("in\nfile\t.txt", "in\\nfile\\t.txt"),
+                            ("\x1b[31mred\x7f", "\\x1B[31mred\\x7F"),
+                            ("back\\slash caf\xc3\xa9", "back\\slash caf\xc3\xa9")]:
+            with self.subTest(name):
+                path = os.fsdecode(raw(name))
+                result = run("switch_checker", [path], files={path: "switch (x) {}"}, env=EXPLAIN)
+                self.assertRun(result, REJECTED, lambda err: err != b"", 0)
+                # Every line but the source line and its caret begins with the name.
+                diagnostic = result.stderr.decode("latin-1").splitlines()
+                self.assertEqual(diagnostic[0], "%s:1:13: syntax error: unexpected '}', expecting"
+                                 " \"case\" or \"default\"" % shown)
+                for line in diagnostic:
+                    self.assertTrue(line.startswith((shown + ":", "    1 | ", "      | ")), line)
 
     def test_lost_verdict_ends_the_run(self):
         # The verdict cannot be written: the program ends there, before
@@ -151,24 +528,66 @@ class Explain(ProgramTest):
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": fits}, env=EXPLAIN),
                        lines("Input accepted."), "", 0)
 
-    def test_a_pipe_gets_the_location_alone(self):
-        # The writer holds the pipe open: the diagnostic must not wait for more.
+    def test_streams_get_the_source_line(self):
+        # The verdict comes out while the writer still holds its end open;
+        # the explanation reads on to the end of the input, so it comes once
+        # the writer is done, with the line from the bytes already read.
+        first_part = b"switch (x) {\n  case 1: f(x);\n"
+        diagnostic = (b"in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n"
+                      b"    2 |   case 1: f(x);\n"
+                      b"      |            ^\n"
+                      b"in.txt:2:12: help: insert ';' and '}'\n"
+                      b"in.txt: 1 error\n")
+        for kind in ("pipe", "FIFO", "terminal"):
+            with self.subTest(kind), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "in.txt")
+                stdin = subprocess.DEVNULL
+                if kind == "pipe":
+                    reader, writer = os.pipe()
+                    stdin = reader
+                    os.symlink("/dev/stdin", path)
+                elif kind == "FIFO":
+                    os.mkfifo(path)
+                    writer = os.open(path, os.O_RDWR)
+                else:
+                    writer, terminal = pty.openpty()
+                    attributes = termios.tcgetattr(terminal)
+                    attributes[3] &= ~termios.ECHO
+                    termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+                    os.symlink(os.ttyname(terminal), path)
+                process = subprocess.Popen([program("switch_checker"), "in.txt"], cwd=folder,
+                                           stdin=stdin, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE,
+                                           env={**os.environ, **EXPLAIN})
+                try:
+                    os.write(writer, first_part)
+                    ready, _, _ = select.select([process.stdout], [], [], 10)
+                    self.assertTrue(ready, "no verdict while the input stays open")
+                    self.assertEqual(process.stdout.readline(), REJECTED)
+                    # The end of the input: the writer closes, or ^D on a terminal.
+                    if kind == "terminal":
+                        os.write(writer, b"\x04")
+                    else:
+                        os.close(writer)
+                    stdout, stderr = process.communicate(timeout=10)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                    for fd in ([stdin] if kind == "pipe" else []) + \
+                              ([writer, terminal] if kind == "terminal" else []):
+                        os.close(fd)
+                self.assertEqual((stdout, stderr, process.returncode), (b"", diagnostic, 0))
+
+    def test_input_ended_by_a_nul_is_explained_at_once(self):
+        # The writer holds the pipe open, but a NUL has ended the input: the
+        # explanation must not wait for more.
         for name, contents, stderr in PIPED:
             with self.subTest(name):
-                def make_pipe(folder):
-                    path = os.path.join(folder, "in.txt")
-                    os.mkfifo(path)
-                    held.append(os.open(path, os.O_RDWR))
-                    os.write(held[0], raw(contents))
-                held = []
                 try:
-                    result = run("switch_checker", ["in.txt"], setup=make_pipe, env=EXPLAIN,
-                                 timeout=10)
+                    result = run("switch_checker", ["in.txt"], held_fifos={"in.txt": contents},
+                                 env=EXPLAIN, timeout=10)
                 except subprocess.TimeoutExpired:
                     self.fail("the diagnostic waits for more input")
-                finally:
-                    for fd in held:
-                        os.close(fd)
                 self.assertRun(result, REJECTED, stderr, 0)
 
     def test_trace_shows_every_token_read(self):
@@ -186,6 +605,95 @@ class Explain(ProgramTest):
                                                            re.escape(text)))
                     self.assertTrue(any(shown.search(line) for line in trace),
                                     "no line of the trace shows %s at %s %s" % (token, place, text))
+    def test_manual_shows_the_trace_as_printed(self):
+        # Each piece of the manual's example stands, line for line and in
+        # order, in what the program prints.
+        contents, pieces = manual_trace_example()
+        result = run("switch_checker", ["one.txt"], files={"one.txt": contents}, env=TRACE)
+        printed = result.stderr.decode("latin-1").splitlines() + result.stdout.decode().splitlines()
+        at = 0
+        for piece in pieces:
+            starts = [i for i in range(at, len(printed) - len(piece) + 1)
+                      if printed[i:i + len(piece)] == piece]
+            self.assertTrue(starts, "the manual's trace shows lines the program does not print,"
+                            " or not in this order:\n" + "\n".join(piece))
+            at = starts[0] + len(piece)
+
+
+    def test_stack_lines_are_bounded(self):
+        trace = run("switch_checker", ["in.txt"], files={"in.txt": heads(8)},
+                    env=TRACE).stderr.decode().splitlines()
+        for name, line in STACK_LINES:
+            with self.subTest(name):
+                self.assertTrue(line in trace, "no line %r in the trace" % line)
+        # So the trace grows with the input: twice the heads, twice the trace.
+        sizes = [len(run("switch_checker", ["in.txt"], files={"in.txt": heads(count)},
+                         env=TRACE).stderr) for count in (1000, 2000)]
+        self.assertLess(sizes[1], 2.2 * sizes[0], sizes)
+
+    def in_file(self, contents):
+        """The path of a new file holding `contents`."""
+        path = os.path.join(self.enterContext(tempfile.TemporaryDirectory()), "in.txt")
+        with open(path, "w") as f:
+            f.write(contents)
+        return path
+
+    def test_trace_is_written_in_blocks(self):
+        # Standard error is a socket that keeps each write apart.
+        ours, its = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        with ours:
+            with its:
+                proc = subprocess.Popen([program("switch_checker"), self.in_file(heads(100))],
+                                        stdout=subprocess.DEVNULL, stderr=its,
+                                        env={**os.environ, **TRACE})
+            writes = []
+            while True:
+                message = ours.recv(1 << 20)
+                if not message:
+                    break
+                writes.append(message)
+        proc.wait(timeout=60)
+        trace = b"".join(writes)
+        self.assertTrue(trace.startswith(b"Starting parse\n"), trace[:100])
+        self.assertLessEqual(len(writes), 2 + len(trace) // 4096, len(writes))
+
+    def test_trace_reaches_its_end_on_every_way_out(self):
+        # (case, run arguments, the trace's last lines, status); the trace is
+        # buffered, and each way out must write what it holds.
+        for name, kwargs, last_lines, status in [
+                ("accepted, standard output lost",
+                 {"files": {"in.txt": ACCEPTED_FILE}, "stdout_path": "/dev/full"},
+                 ["   $1 = nterm switch_statement (1.1-29: )",
+                  "switch_checker: write error: No space left on device"], 2),
+                ("rejected, standard output lost",
+                 {"files": {"in.txt": "switch (x) { case 1: + b; }"}, "stdout_path": "/dev/full"},
+                 ["LAC: checking lookahead '+': Err",
+                  "switch_checker: write error: No space left on device"], 2),
+                ("the file cannot be read",
+                 {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt"))},
+                 ["Reading a token", "input in flex scanner failed"], 2)]:
+            with self.subTest(name):
+                result = run("switch_checker", ["in.txt"], env=TRACE, **kwargs)
+                self.assertEqual(result.status, status)
+                trace = result.stderr.decode().splitlines()
+                self.assertEqual(trace[0], "Starting parse")
+                self.assertEqual(trace[-2:], last_lines)
+
+    def test_verdict_keeps_its_place_in_the_trace(self):
+        # Both streams to one pipe: the verdict comes where the parser gave it.
+        for name, contents, before, verdict in [
+                ("accepted", ACCEPTED_FILE, "   $1 = nterm switch_statement (1.1-29: )",
+                 "Input accepted."),
+                ("rejected", "switch (x) { case 1: + b; }", "LAC: checking lookahead '+': Err",
+                 "Input rejected: syntax error")]:
+            with self.subTest(name):
+                merged = subprocess.run([program("switch_checker"), self.in_file(contents)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        env={**os.environ, **TRACE}, timeout=60).stdout
+                output = merged.decode().splitlines()
+                at = output.index(verdict)
+                self.assertEqual(output[at - 1:at + 1] if at > 0 else output[:1], [before, verdict])
+
 
 if __name__ == "__main__":
     main()

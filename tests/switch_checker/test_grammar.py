@@ -5,17 +5,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import ProgramTest, clause, lines, main  # noqa: E402
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
 
 GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }"
-
-
-def clause(statements):
-    return "switch (x) { case 1: " + statements + " }"
 
 
 # (case, whole file, accepted?)
@@ -117,8 +113,8 @@ SEEDS = ([contents for _, contents, _ in STRUCTURE]
 
 class Grammar(ProgramTest):
     def check(self, contents, stdout):
-        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}),
-                       stdout, "", 0)
+        # Each way through the file; an accepted one has nothing to explain.
+        self.assertEveryPath(contents, stdout, explained="" if stdout == ACCEPTED else None)
 
     def test_structure(self):
         for name, contents, accepted in STRUCTURE:

@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import ProgramTest, lines, main  # noqa: E402
 
 ACCEPTED = lines("Input accepted.")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -72,8 +72,8 @@ SEEDS = [chain(free, expression) for expression, depth in DEPTHS
 
 class Precedence(ProgramTest):
     def check(self, contents, stdout):
-        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}),
-                       stdout, "", 0)
+        # Each way through the file; an accepted one has nothing to explain.
+        self.assertEveryPath(contents, stdout, explained="" if stdout == ACCEPTED else None)
 
     def test_depth_of_each_expression(self):
         # Room for exactly what the expression holds is enough; two entries

@@ -2,15 +2,18 @@
 verdict goes, its exit statuses, and that the verdict falls as soon as the
 closing brace has been read."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ONE_READ_PER_REFILL, ProgramTest,  # noqa: E402
-                     closed_stdout_error, lines, main, on_windows, posix_only, program, raw,
-                     run)
+                     clause, closed_stdout_error, lines, main, make_dir, on_windows, program,
+                     raw, run, run_measured)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -19,24 +22,6 @@ GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }\n"
 LONG_NAME = "v" * (4 << 20)
 LONG_BLANKS = " \t\n" * (2 << 20)
 BAD = "switch (x) { case 1: }\n"
-
-
-def make_dir(name):
-    return lambda folder: os.mkdir(os.path.join(folder, name))
-
-
-def fifo(name, contents):
-    """A named pipe that a writer fills in pieces of 1 MiB and then closes."""
-    def setup(folder):
-        path = os.path.join(folder, name)
-        os.mkfifo(path)
-
-        def write():
-            with open(path, "wb") as pipe:
-                for start in range(0, len(contents), 1 << 20):
-                    pipe.write(contents[start:start + (1 << 20)])
-        threading.Thread(target=write, daemon=True).start()
-    return setup
 
 
 def one_line_starting(prefix):
@@ -81,8 +66,8 @@ CASES = [
     # Linear time from a pipe: see the 64 MiB token of ddl_lexer's tests.
     ("a pipe delivering a 64 MiB identifier",
      {"args": ["pipe"], "timeout": 30,
-      "setup": posix_only(ONE_READ_PER_REFILL, fifo(
-          "pipe", raw("switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }")))},
+      "fifos": {"pipe": "switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"},
+      "posix_only": ONE_READ_PER_REFILL},
      ACCEPTED, "", 0),
 ]
 
@@ -152,6 +137,79 @@ class Program(ProgramTest):
                                    files={"in.txt": brace_at(offset, body)}),
                                stdout, "", 0)
 
+    def test_grown_buffer_waits_for_a_pausing_writer(self):
+        # A 64 MiB name from a writer that pauses 1 ms after each MiB. Once
+        # the buffer has grown, a refill waits for the writer a bounded time
+        # (4 ms for each MiB asked), so the buffer doubles at each refill and
+        # the name is scanned again only a few times: about a second of CPU.
+        # Handed what is there at each pause, the name would be scanned again
+        # at each MiB: over ten seconds.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+        text = raw(clause("w" * (64 << 20) + " = 1;"))
+
+        def write_pausing():
+            with open(pipe, "wb", buffering=0) as sink:
+                for start in range(0, len(text), 1 << 20):
+                    sink.write(text[start:start + (1 << 20)])
+                    time.sleep(0.001)
+        threading.Thread(target=write_pausing, daemon=True).start()
+        result, _, user_seconds = run_measured("switch_checker", [pipe], timeout=600)
+        self.assertRun(result, ACCEPTED, "", 0)
+        self.assertLess(user_seconds, 6.0)
+
+    def test_verdict_after_a_long_name_from_a_held_pipe(self):
+        # A 32 MiB name and the end of the statement, then the writer holds
+        # the pipe open: the last refill waits for more only a bounded time
+        # (about 130 ms here), and then the verdict falls.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+        writer = os.open(pipe, os.O_RDWR)
+        text = raw(clause("w" * (32 << 20) + " = 1;"))
+
+        def write_and_hold():
+            try:
+                view = memoryview(text)
+                while view:
+                    view = view[os.write(writer, view):]
+            except OSError:
+                pass
+        thread = threading.Thread(target=write_and_hold, daemon=True)
+        thread.start()
+        try:
+            result = run("switch_checker", [pipe], timeout=10, posix_only=ONE_READ_PER_REFILL)
+        except subprocess.TimeoutExpired:
+            self.fail("the verdict waits for a writer that holds its pipe open")
+        finally:
+            os.close(writer)
+        self.assertRun(result, ACCEPTED, "", 0)
+
+    def test_whitespace_takes_constant_memory(self):
+        # 144 MiB of whitespace before a statement: no token, so scanned in
+        # pieces within the scanner's first buffer, from a file and from a
+        # pipe. Held whole, it would take 144 MiB and more.
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        path = os.path.join(folder, "in.txt")
+        with open(path, "wb") as f:
+            for _ in range(48):
+                f.write(b" \t\n" * (1 << 20))
+            f.write(raw(GOOD))
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+
+        def write_pipe():
+            with open(path, "rb") as source, open(pipe, "wb") as sink:
+                shutil.copyfileobj(source, sink, 1 << 20)
+        for name, argument in [("file", path), ("pipe", pipe)]:
+            with self.subTest(name):
+                if argument == pipe:
+                    threading.Thread(target=write_pipe, daemon=True).start()
+                result, peak_kib, _ = run_measured("switch_checker", [argument])
+                self.assertRun(result, ACCEPTED, "", 0)
+                self.assertLess(peak_kib, 64 << 10)
+
     def test_cases(self):
         for name, kwargs, stdout, stderr, status in CASES:
             with self.subTest(name):
@@ -192,23 +250,11 @@ class Program(ProgramTest):
         # the program must decide from what it has and exit on its own.
         for name, text, stdout in PIPED:
             with self.subTest(name):
-                held = []
-
-                def make_pipe(folder):
-                    path = os.path.join(folder, "pipe")
-                    os.mkfifo(path)
-                    # Read-write, so the open does not wait for a reader.
-                    held.append(os.open(path, os.O_RDWR))
-                    os.write(held[0], raw(text))
-
                 try:
-                    result = run("switch_checker", ["pipe"], setup=make_pipe, timeout=10)
+                    result = run("switch_checker", ["pipe"], held_fifos={"pipe": text}, timeout=10)
                 except subprocess.TimeoutExpired:
                     self.fail("%s still waits for input after its verdict"
                               % program("switch_checker"))
-                finally:
-                    for fd in held:
-                        os.close(fd)
                 self.assertRun(result, stdout, "", 0)
 
 

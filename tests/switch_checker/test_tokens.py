@@ -7,14 +7,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
+from harness import ProgramTest, clause, lines, main  # noqa: E402
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
-
-
-def clause(statements):
-    return "switch (x) { case 1: " + statements + " }"
 
 
 # (case, statements inside one clause, accepted?)
@@ -89,8 +85,9 @@ SEEDS = ([clause(statements) for _, statements, _ in STATEMENTS]
 
 class Tokens(ProgramTest):
     def check(self, contents, accepted):
-        self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}),
-                       ACCEPTED if accepted else REJECTED, "", 0)
+        # Each way through the file; an accepted one has nothing to explain.
+        self.assertEveryPath(contents, ACCEPTED if accepted else REJECTED,
+                             explained="" if accepted else None)
 
     def test_statements(self):
         for name, statements, accepted in STATEMENTS:
