@@ -66,13 +66,13 @@ class TextMode(ProgramTest):
         if TEXT_MODE:
             self.assertRun(twin, lf.stdout, lf.stderr, 0)
         else:
-            self.assertRun(twin, lines("Input rejected: syntax error"),
-                           "in.txt:1:19: syntax error: unexpected '\\r',"
-                           " expecting \"case\" or \"default\"\n"
-                           "    1 | switch (command) {?\n"
-                           "      |                   ^\n"
-                           "in.txt:1:19: note: a carriage return, as from CRLF line ends, is not"
-                           " whitespace here; convert the file first (tr -d '\\r')\n", 0)
+            # The diagnostic's first lines and its note; what follows them
+            # is the explaining mode's own.
+            self.assertRun(twin, lines("Input rejected: syntax error"), lambda err: err.startswith(
+                b"in.txt:1:19: syntax error: unexpected '\\r', expecting \"case\" or \"default\"\n"
+                b"    1 | switch (command) {?\n"
+                b"      |                   ^\n") and b"in.txt:1:19: note: a carriage return, as from"
+                b" CRLF line ends, is not whitespace here" in err, 0)
 
     def test_0x1a_ends_the_input_in_text_mode_only(self):
         rest = [] if TEXT_MODE else ["OTHER: \x1a", "TABLE", "NEWLINE"]

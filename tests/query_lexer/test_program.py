@@ -8,7 +8,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, LOST_STDOUT, ProgramTest, Result,  # noqa: E402
                      closed_stdout_error, command, lines, lost_stdout, main, run,
-                     text_lines)
+                     skip_unless_posix, text_lines)
 
 PROMPT = "Enter your SQL query:"
 CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
@@ -94,6 +94,7 @@ class Program(ProgramTest):
         # read, the next read fails with EAGAIN. What was read is listed,
         # and the error is reported with status 2 (no warning for a full
         # line: the byte that would choose it could not be read).
+        skip_unless_posix("a non-blocking pipe as standard input")
         again = "query_lexer: read error: Resource temporarily unavailable\n"
         for name, given, tokens in [
                 ("nothing", b"", []),
@@ -104,7 +105,7 @@ class Program(ProgramTest):
                 try:
                     os.write(writer, given)
                     os.set_blocking(reader, False)
-                    proc = subprocess.run([program("query_lexer")], stdin=reader,
+                    proc = subprocess.run(command("query_lexer"), stdin=reader,
                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                           timeout=60)
                 finally:
