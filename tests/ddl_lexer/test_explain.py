@@ -9,6 +9,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(__file__))
+import test_tokens  # noqa: E402
 from harness import ProgramTest, lines, main, program, run  # noqa: E402
 
 EXPLAIN = {"DDL_LEXER_EXPLAIN": "1"}
@@ -166,6 +168,15 @@ class Explain(ProgramTest):
                 self.assertEqual(plain.stderr, b"")
                 self.assertRun(run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN),
                                plain.stdout, explained(expected), plain.status)
+
+    def test_listing_is_the_same(self):
+        # The explaining scanner is a second one made from the same rules:
+        # every input of the token tables lists the same bytes through it.
+        for text in test_tokens.SEEDS:
+            with self.subTest(text=text):
+                plain = run("ddl_lexer", files={"test.txt": text})
+                explained = run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN)
+                self.assertEqual((explained.stdout, explained.status), (plain.stdout, plain.status))
 
     def test_off_when_empty_or_unset(self):
         for value in ("", None):

@@ -8,6 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(__file__))
+import test_tokens  # noqa: E402
 from harness import ProgramTest, lines, main, run  # noqa: E402
 
 EXPLAIN = {"QUERY_LEXER_EXPLAIN": "1"}
@@ -141,6 +143,15 @@ class Explain(ProgramTest):
                 self.assertRun(run("query_lexer", stdin=text, env=EXPLAIN), plain.stdout,
                                "".join("<stdin>:%s\n" % line for line in expected),
                                plain.status)
+
+    def test_listing_is_the_same(self):
+        # The explaining scanner is a second one made from the same rules:
+        # every line of the token tables lists the same bytes through it.
+        for text in test_tokens.SEEDS:
+            with self.subTest(text=text):
+                plain = run("query_lexer", stdin=text)
+                explained = run("query_lexer", stdin=text, env=EXPLAIN)
+                self.assertEqual((explained.stdout, explained.status), (plain.stdout, plain.status))
 
     def test_off_when_empty_or_unset(self):
         for value in ("", None):
