@@ -13,9 +13,17 @@ from harness import main  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
-TARGETS = ["all", "build", "programs", "demo", "test", "bench", "debug", "test-asan",
-           "check-install", "check-minimal", "package", "check-package", "fuzz",
-           "playground", "test-playground"]
+
+def phony_targets():
+    """Every target the Makefile declares phony, but the installers and clean."""
+    with open(os.path.join(ROOT, "Makefile")) as f:
+        text = f.read().replace("\\\n", " ")
+    targets = []
+    for line in text.splitlines():
+        if line.startswith(".PHONY:"):
+            targets += line.split()[1:]
+    return [t for t in targets if t not in ("deps", "deps-tests", "clean")]
+
 
 # The scripts that build; the Makefile hands them JOBS.
 SCRIPTS = ["bench/run", "tools/check-minimal", "fuzz/run"]
@@ -39,7 +47,9 @@ def dry_run(target, jobs):
 
 class Jobs(unittest.TestCase):
     def test_every_target_passes_jobs_on(self):
-        for target in TARGETS:
+        targets = phony_targets()
+        self.assertIn("check-minimal", targets)
+        for target in targets:
             with self.subTest(target):
                 for line in dry_run(target, 1):
                     self.assertNotIn("nproc", line)
