@@ -10,9 +10,10 @@ import subprocess
 import sys
 import termios
 import tty
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, Result, lines, main, program  # noqa: E402
+from harness import PLATFORM, ProgramTest, Result, lines, main, program  # noqa: E402
 
 PROMPT = "Enter your SQL query:"
 
@@ -62,6 +63,8 @@ def run_at_terminal(typed):
         os.close(terminal)
 
 
+@unittest.skipUnless(PLATFORM == "posix", "a pseudo-terminal as standard input:"
+                     " not on the %s build" % PLATFORM)
 class Terminal(ProgramTest):
     def test_what_follows_the_line_is_discarded(self):
         for name, typed, tokens, stderr in CASES:

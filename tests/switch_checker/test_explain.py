@@ -13,8 +13,8 @@ import tempfile
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (LOST_STDOUT, ProgramTest, lines, lost_stdout, main, program, raw,  # noqa: E402
-                     run)
+from harness import (LOST_STDOUT, ProgramTest, command, lines, lost_stdout, main, program, raw,  # noqa: E402
+                     run, skip_unless_posix, text_lines)
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -532,6 +532,7 @@ class Explain(ProgramTest):
         # The verdict comes out while the writer still holds its end open;
         # the explanation reads on to the end of the input, so it comes once
         # the writer is done, with the line from the bytes already read.
+        skip_unless_posix("/dev/stdin and pseudo-terminals as the named file")
         first_part = b"switch (x) {\n  case 1: f(x);\n"
         diagnostic = (b"in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n"
                       b"    2 |   case 1: f(x);\n"
@@ -555,7 +556,7 @@ class Explain(ProgramTest):
                     attributes[3] &= ~termios.ECHO
                     termios.tcsetattr(terminal, termios.TCSANOW, attributes)
                     os.symlink(os.ttyname(terminal), path)
-                process = subprocess.Popen([program("switch_checker"), "in.txt"], cwd=folder,
+                process = subprocess.Popen([*command("switch_checker"), "in.txt"], cwd=folder,
                                            stdin=stdin, stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE,
                                            env={**os.environ, **EXPLAIN})
@@ -640,10 +641,11 @@ class Explain(ProgramTest):
 
     def test_trace_is_written_in_blocks(self):
         # Standard error is a socket that keeps each write apart.
+        skip_unless_posix("a socket as standard error")
         ours, its = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         with ours:
             with its:
-                proc = subprocess.Popen([program("switch_checker"), self.in_file(heads(100))],
+                proc = subprocess.Popen([*command("switch_checker"), self.in_file(heads(100))],
                                         stdout=subprocess.DEVNULL, stderr=its,
                                         env={**os.environ, **TRACE})
             writes = []
@@ -687,10 +689,10 @@ class Explain(ProgramTest):
                 ("rejected", "switch (x) { case 1: + b; }", "LAC: checking lookahead '+': Err",
                  "Input rejected: syntax error")]:
             with self.subTest(name):
-                merged = subprocess.run([program("switch_checker"), self.in_file(contents)],
+                merged = subprocess.run([*command("switch_checker"), self.in_file(contents)],
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         env={**os.environ, **TRACE}, timeout=60).stdout
-                output = merged.decode().splitlines()
+                output = text_lines(merged).decode().splitlines()
                 at = output.index(verdict)
                 self.assertEqual(output[at - 1:at + 1] if at > 0 else output[:1], [before, verdict])
 

@@ -18,7 +18,7 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, main, program, raw, run  # noqa: E402
+from harness import ProgramTest, command, main, raw, run, text_lines  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "..", "..", "samples")
@@ -68,9 +68,9 @@ def first_error(texts):
     path = os.path.join(FOLDER, "in%d.txt" % threading.get_ident())
     with open(path, "wb") as f:
         f.write(b"\n".join(texts) + b"\n")
-    result = subprocess.run([program("switch_checker"), path], capture_output=True,
+    result = subprocess.run(command("switch_checker", [path]), capture_output=True,
                             env={**os.environ, **EXPLAIN}, timeout=60)
-    if result.stdout == b"Input accepted.\n":
+    if text_lines(result.stdout) == b"Input accepted.\n":
         return None
     found = re.match(rb".*?:(\d+):\d+: ", result.stderr)
     return int(found.group(1)) - 1
