@@ -502,6 +502,8 @@ class Explain(ProgramTest):
                             ("\x1b[31mred\x7f", "\\x1B[31mred\\x7F"),
                             ("back\\slash caf\xc3\xa9", "back\\slash caf\xc3\xa9")]:
             with self.subTest(name):
+                skip_unless_posix("a file name of any bytes (Windows forbids control"
+                                  " characters and takes a backslash for a separator)")
                 path = os.fsdecode(raw(name))
                 result = run("switch_checker", [path], files={path: "switch (x) {}"}, env=EXPLAIN)
                 self.assertRun(result, REJECTED, lambda err: err != b"", 0)
@@ -672,7 +674,8 @@ class Explain(ProgramTest):
                  ["LAC: checking lookahead '+': Err",
                   "switch_checker: write error: No space left on device"], 2),
                 ("the file cannot be read",
-                 {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt"))},
+                 {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt")),
+                  "posix_only": "a directory that opens as a file"},
                  ["Reading a token", "input in flex scanner failed"], 2)]:
             with self.subTest(name):
                 result = run("switch_checker", ["in.txt"], env=TRACE, **kwargs)
