@@ -75,6 +75,26 @@ test-posix: deps-tests
 	cmake --build --preset posix -j$(JOBS)
 	ctest --preset posix -j$(JOBS)
 
+# The four programs for 64-bit Windows, cross-built with MinGW-w64 in
+# build-windows/bin/ (.exe files), and the behaviour tests run on them under
+# Wine.
+.PHONY: windows
+windows: deps
+	@tools/install-deps --windows
+	cmake --preset windows
+	cmake --build --preset windows -j$(JOBS)
+	ctest --preset windows -j$(JOBS)
+
+# The four programs for WebAssembly, built with emscripten in
+# build-wasm/bin/ (.js files that node runs), and the behaviour tests run on
+# them under node. Debian's emcc finds its node modules through NODE_PATH.
+.PHONY: wasm
+wasm: deps
+	@tools/install-deps --wasm
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --preset wasm
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset wasm -j$(JOBS)
+	ctest --preset wasm -j$(JOBS)
+
 # Install into a temporary prefix; run each installed program and render
 # each installed manual page with warnings on.
 check-install: programs
@@ -129,7 +149,7 @@ fuzz:
 # Every build goes; of the fuzz build, the corpora that fuzz/run has grown
 # and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-posix build-asan build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-windows build-wasm build-asan build-minimal build-playground bench/out
 	if [ -d build-fuzz ]; then \
 	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
 	fi

@@ -10,6 +10,7 @@
 // the grammar and the explaining code call only these functions.
 
 #include <cstddef>
+#include <cstdio>
 
 // Reads at most `size` bytes of `fd` into `buffer` with one read, retried
 // when a signal interrupts it: the count, 0 at the end of the input, -1 on
@@ -43,6 +44,12 @@ bool platform_is_terminal(int fd);
 // counted as the program's reads see the file (after text-mode translation),
 // without moving where those reads go on: the count, or -1 on an error.
 long platform_read_at(int fd, char *buffer, size_t size, long long offset);
+
+// Makes `stream` go out line by line through `buffer` of `size` bytes, so
+// that its lines and another stream's keep their order in one pipe. Where
+// the C library has no line buffering (Windows' takes it for full
+// buffering), the stream goes out unbuffered instead.
+void platform_line_buffered(FILE *stream, char *buffer, size_t size);
 
 // Discards what waits to be read on the terminal `fd` (typed or pasted
 // ahead of the program's reads): the complete lines are read and counted,

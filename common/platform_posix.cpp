@@ -98,6 +98,11 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     return (long)pread(fd, buffer, size, (off_t)offset);
 }
 
+void platform_line_buffered(FILE *stream, char *buffer, size_t size)
+{
+    setvbuf(stream, buffer, _IOLBF, size);
+}
+
 long platform_discard_typed_ahead(int fd, bool rest_of_line)
 {
     // A paste reaches the terminal as one burst: a pause of 20 ms ends it.

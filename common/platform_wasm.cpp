@@ -52,6 +52,11 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     return (long)pread(fd, buffer, size, (off_t)offset);
 }
 
+void platform_line_buffered(FILE *stream, char *buffer, size_t size)
+{
+    setvbuf(stream, buffer, _IOLBF, size);
+}
+
 // node hands a terminal's input to the program as it reads it; there is no
 // queue to flush, and what was typed ahead stays with the terminal.
 long platform_discard_typed_ahead(int, bool)

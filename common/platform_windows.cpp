@@ -79,6 +79,11 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     return total;
 }
 
+void platform_line_buffered(FILE *stream, char *, size_t)
+{
+    setvbuf(stream, nullptr, _IONBF, 0);
+}
+
 // The console holds what was typed ahead as input events: the Enter key
 // presses among them are counted, then the console's input is flushed.
 long platform_discard_typed_ahead(int fd, bool rest_of_line)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "escape.h"
+#include "platform.h"
 
 namespace {
 
@@ -155,8 +156,8 @@ bool explain_tokens_if_asked(const char *variable, const char *name,
         return false;
     input_name = name;
     more_keywords = extra_keywords;
-    setvbuf(stdout, stdout_line, _IOLBF, sizeof stdout_line);
-    setvbuf(stderr, stderr_line, _IOLBF, sizeof stderr_line);
+    platform_line_buffered(stdout, stdout_line, sizeof stdout_line);
+    platform_line_buffered(stderr, stderr_line, sizeof stderr_line);
     return true;
 }
 

@@ -3,11 +3,19 @@ and checks standard output bytes, standard error and exit status together.
 
 Texts in the case tables are Python str; they are turned into bytes with
 Latin-1, so "\\x80" stands for the single byte 0x80 and "\\x00" for NUL.
+
+The programs may be built for another platform and run under an emulator
+(tests/CMakeLists.txt says which): PROGRAM_PLATFORM is "posix" for a native
+build, "windows" for the .exe files under Wine, "wasm" for the .js files
+under node; PROGRAM_RUNNER is the emulator's command and PROGRAM_SUFFIX the
+programs' file suffix. A case that cannot exist on the platform is skipped
+with the reason, never passed silently.
 """
 import contextlib
 import json
 import os
 import pty
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -18,10 +26,59 @@ from typing import NamedTuple
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Made absolute here, since every program runs in a folder of its own.
 BIN_DIR = os.path.abspath(os.environ.get("BIN_DIR") or os.path.join(HERE, "..", "build", "bin"))
+PLATFORM = os.environ.get("PROGRAM_PLATFORM") or "posix"
+RUNNER = shlex.split(os.environ.get("PROGRAM_RUNNER", ""))
+SUFFIX = os.environ.get("PROGRAM_SUFFIX", "")
+
+# Windows reads files and standard input in text mode: CR LF reaches the
+# program as LF, and a 0x1A byte ends the input. It writes standard output
+# and standard error in text mode too: each LF goes out as CR LF.
+TEXT_MODE = PLATFORM == "windows"
 
 
 def program(name):
-    return os.path.join(BIN_DIR, name)
+    path = os.path.join(BIN_DIR, name)
+    return path if path.endswith(SUFFIX) else path + SUFFIX
+
+
+def command(name, args=()):
+    """The command line that runs program `name` (a name in BIN_DIR or a
+    path) with `args`, under the platform's emulator if it has one."""
+    return [*RUNNER, program(name), *args]
+
+
+def skip_unless_posix(what):
+    """Skips the running test (or subtest) where the programs do not run
+    on a POSIX system: `what` says what only POSIX has."""
+    if PLATFORM != "posix":
+        raise unittest.SkipTest("%s: not on the %s build" % (what, PLATFORM))
+
+
+def skip_on_text_mode(*texts):
+    """Skips the running test (or subtest) on a platform that reads text
+    mode when one of `texts` holds CR LF or 0x1A: there the program reads
+    other bytes than the test wrote. The CR LF twin tests show what it
+    reads instead."""
+    if TEXT_MODE and any(b"\r\n" in raw(t) or b"\x1a" in raw(t) for t in texts):
+        raise unittest.SkipTest("text-mode reading turns CR LF into LF and ends at 0x1A;"
+                                " the CR LF twin tests cover it")
+
+
+def on_windows(windows, other):
+    """`windows` where the programs are Windows programs, `other` elsewhere:
+    for what the platform itself does otherwise."""
+    return windows if PLATFORM == "windows" else other
+
+
+# Why a long token from a pipe is not timed outside POSIX (run's posix_only).
+ONE_READ_PER_REFILL = ("a long token from a pipe in linear time: Windows and WebAssembly"
+                       " read once per refill, so a token is scanned again at each")
+
+
+def text_lines(data):
+    """Output as a program that writes text mode wrote it, with each CR LF
+    that text mode made from an LF back to LF: the lines, whatever their ends."""
+    return data.replace(b"\r\n", b"\n") if TEXT_MODE else data
 
 
 # Starts a program with its standard output closed: every write to it, and
@@ -44,7 +101,10 @@ LOST_STDOUT = [
 
 @contextlib.contextmanager
 def lost_stdout(how):
-    """A descriptor for standard output, made as LOST_STDOUT says."""
+    """A descriptor for standard output, made as LOST_STDOUT says. Only
+    where the programs run natively: an emulator reports failed writes its
+    own way."""
+    skip_unless_posix("standard outputs whose writes fail, as POSIX reports them")
     if how == "full":
         fd = os.open("/dev/full", os.O_WRONLY)
     elif how == "pipe":
@@ -80,7 +140,10 @@ class Measured(NamedTuple):
 
 
 def run_measured(name, args=(), cwd=None, timeout=120):
-    """Runs program `name` in `cwd`: its Result, peak memory and CPU time."""
+    """Runs program `name` in `cwd`: its Result, peak memory and CPU time.
+    Only a native program's own figures are measured: elsewhere the test is
+    skipped."""
+    skip_unless_posix("the memory and time of the program alone (an emulator runs it)")
     done = subprocess.run([sys.executable, "-c", MEASURED_RUN, program(name), *args], cwd=cwd,
                           stdout=subprocess.PIPE, check=True, timeout=timeout)
     outcome = json.loads(done.stdout)
@@ -149,7 +212,8 @@ def stop_writer(path, thread):
 
 def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None,
-        fifos=None, fifo_piece=1 << 20, held_fifos=None):
+        fifos=None, fifo_piece=1 << 20, held_fifos=None, text_mode_aware=False,
+        posix_only=None):
     """Run program `name` in a new temporary folder.
 
     files:       {relative path: contents} written there first
@@ -171,8 +235,27 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                  the bytes of `stdin`
     env:         variables to set for the program over the test's own; a
                  value of None removes that variable
+    text_mode_aware: the test expects what text-mode reading makes of its
+                 input, so it runs wherever the input holds CR LF or 0x1A
+    posix_only:  the reason why the run tells something only where the
+                 programs are POSIX programs; elsewhere it is skipped
     The status is the exit status, or 128 + N for death by signal N.
     """
+    if argv0 is not None:
+        skip_unless_posix("starting a program under another name")
+    if wrapper:
+        skip_unless_posix("a wrapper around the program (%s)" % wrapper[0])
+    if stdout_path is not None:
+        skip_unless_posix("standard output on %s" % stdout_path)
+    if stdout_fd is not None:
+        skip_unless_posix("a standard output that fails every write")
+    if stdin_path is not None:
+        skip_unless_posix("a directory as standard input")
+    if posix_only is not None:
+        skip_unless_posix(posix_only)
+    if not text_mode_aware:
+        skip_on_text_mode(stdin, *(files or {}).values(), *(fifos or {}).values(),
+                          *(held_fifos or {}).values())
     with tempfile.TemporaryDirectory() as folder:
         for path, contents in (files or {}).items():
             with open(os.path.join(folder, path), "wb") as f:
@@ -213,8 +296,13 @@ def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, ti
         source = None
         feed = {"input": raw(stdin)}
     try:
-        command = [*wrapper, exe, *args] if wrapper else [argv0 or exe, *args]
-        proc = subprocess.run(command, executable=None if wrapper else exe,
+        if RUNNER:
+            line, executable = command(name, args), None
+        elif wrapper:
+            line, executable = [*wrapper, exe, *args], None
+        else:
+            line, executable = [argv0 or exe, *args], exe
+        proc = subprocess.run(line, executable=executable,
                               cwd=folder, stdout=out, stderr=subprocess.PIPE,
                               env={name: value for name, value in {**os.environ, **(env or {})}.items()
                                    if value is not None},
@@ -228,7 +316,7 @@ def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, ti
         if source is not None:
             os.close(source)
     status = proc.returncode if proc.returncode >= 0 else 128 - proc.returncode
-    return Result(proc.stdout or b"", proc.stderr, status)
+    return Result(text_lines(proc.stdout or b""), text_lines(proc.stderr), status)
 
 
 class ProgramTest(unittest.TestCase):

@@ -11,7 +11,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(__file__))
 import test_tokens  # noqa: E402
-from harness import ProgramTest, lines, main, program, run  # noqa: E402
+from harness import ProgramTest, command, lines, main, run, text_lines  # noqa: E402
 
 EXPLAIN = {"DDL_LEXER_EXPLAIN": "1"}
 
@@ -194,8 +194,9 @@ class Explain(ProgramTest):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "test.txt"), "wb") as f:
                 f.write(b"create TABLE\n")
-            out = subprocess.run([program("ddl_lexer")], cwd=folder, stdout=subprocess.PIPE,
-                                 stderr=subprocess.STDOUT, env=dict(os.environ, **EXPLAIN)).stdout
+            out = text_lines(subprocess.run(command("ddl_lexer"), cwd=folder,
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                            env=dict(os.environ, **EXPLAIN)).stdout)
         self.assertEqual(out, lines(
             "IDENTIFIER: create",
             'test.txt:1:1: IDENTIFIER "create" (rule 29)',

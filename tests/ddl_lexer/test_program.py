@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ProgramTest,  # noqa: E402
-                     closed_stdout_error, lines, lost_stdout, main, make_dir, program, run,
-                     run_measured)
+from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ONE_READ_PER_REFILL,  # noqa: E402
+                     ProgramTest, closed_stdout_error, command, lines, lost_stdout, main,
+                     make_dir, on_windows, run, run_measured, skip_unless_posix)
 
 
 def unreadable_test_txt(folder):
@@ -33,8 +33,10 @@ ARGUMENTS_IGNORED = "arguments are ignored: ddl_lexer reads test.txt in the curr
 CASES = [
     ("missing test.txt", {},
      "Problem with opening file!", "", 255),
+    # Windows opens no directory as a file; POSIX opens it, and its read fails.
     ("test.txt is a directory", {"setup": make_dir("test.txt")},
-     "", "input in flex scanner failed\n", 2),
+     *on_windows(("Problem with opening file!", "", 255),
+                 ("", "input in flex scanner failed\n", 2))),
     ("empty test.txt", {"files": {"test.txt": ""}},
      "", "", 0),
     ("arguments are ignored, and standard error says so",
@@ -56,7 +58,7 @@ CASES = [
      {"fifos": {"test.txt": b"CREATE " + LONG_WORD + b" 42\n"}, "fifo_piece": 4096},
      b"CREATE\nIDENTIFIER: " + LONG_WORD + b"\nNUMBER: 42\nNEWLINE\n", "", 0),
     ("test.txt is a pipe delivering a token of 64 MiB",
-     {"fifos": {"test.txt": HUGE_WORD + b";"}, "timeout": 30},
+     {"fifos": {"test.txt": HUGE_WORD + b";"}, "timeout": 30, "posix_only": ONE_READ_PER_REFILL},
      b"IDENTIFIER: " + HUGE_WORD + b"\nSEMICOLON\n", "", 0),
     ("standard input is not read", {"stdin": "CREATE\n", "files": {"test.txt": "TABLE"}},
      lines("TABLE"), "", 0),
@@ -181,13 +183,14 @@ class Program(ProgramTest):
         # Standard output is a terminal and test.txt a pipe held open after
         # one line: its tokens must show before the input ends. (The newline
         # is listed once the scanner sees what follows it: here, the end.)
+        skip_unless_posix("a pseudo-terminal as standard output")
         folder = self.enterContext(tempfile.TemporaryDirectory())
         path = os.path.join(folder, "test.txt")
         os.mkfifo(path)
         writer = os.open(path, os.O_RDWR)
         os.write(writer, b"CREATE t\n")
         terminal, screen = pty.openpty()
-        proc = subprocess.Popen([program("ddl_lexer")], cwd=folder, stdout=screen,
+        proc = subprocess.Popen(command("ddl_lexer"), cwd=folder, stdout=screen,
                                 stderr=subprocess.PIPE)
         os.close(screen)
         try:

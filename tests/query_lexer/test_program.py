@@ -7,7 +7,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, LOST_STDOUT, ProgramTest, Result,  # noqa: E402
-                     closed_stdout_error, lines, lost_stdout, main, program, run)
+                     closed_stdout_error, command, lines, lost_stdout, main, run,
+                     skip_unless_posix, text_lines)
 
 PROMPT = "Enter your SQL query:"
 CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
@@ -93,6 +94,7 @@ class Program(ProgramTest):
         # read, the next read fails with EAGAIN. What was read is listed,
         # and the error is reported with status 2 (no warning for a full
         # line: the byte that would choose it could not be read).
+        skip_unless_posix("a non-blocking pipe as standard input")
         again = "query_lexer: read error: Resource temporarily unavailable\n"
         for name, given, tokens in [
                 ("nothing", b"", []),
@@ -103,7 +105,7 @@ class Program(ProgramTest):
                 try:
                     os.write(writer, given)
                     os.set_blocking(reader, False)
-                    proc = subprocess.run([program("query_lexer")], stdin=reader,
+                    proc = subprocess.run(command("query_lexer"), stdin=reader,
                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                           timeout=60)
                 finally:
@@ -120,7 +122,7 @@ class Program(ProgramTest):
                                     ("more characters follow", b"x\n", CUT),
                                     ("the input ends", b"", "")]:
             with self.subTest(name):
-                proc = subprocess.Popen([program("query_lexer")], stdin=subprocess.PIPE,
+                proc = subprocess.Popen(command("query_lexer"), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 try:
                     proc.stdin.write(b"x" * 999)
@@ -138,6 +140,7 @@ class Program(ProgramTest):
                 finally:
                     proc.kill()
                     proc.wait()
+                shown, stdout, stderr_bytes = map(text_lines, (shown, stdout, stderr_bytes))
                 self.assertEqual(shown, listing)
                 self.assertRun(Result(shown + stdout, stderr_bytes, proc.returncode),
                                listing, stderr, 0)
@@ -145,7 +148,7 @@ class Program(ProgramTest):
     def test_prompt_comes_before_any_input(self):
         # Standard output is a pipe: the prompt must be readable while the
         # program waits for its line, not only once the line has come.
-        proc = subprocess.Popen([program("query_lexer")], stdin=subprocess.PIPE,
+        proc = subprocess.Popen(command("query_lexer"), stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             ready, _, _ = select.select([proc.stdout], [], [], 10)
@@ -154,8 +157,8 @@ class Program(ProgramTest):
         finally:
             proc.kill()
             proc.wait()
-        self.assertEqual(prompt, lines(PROMPT))
-        self.assertRun(Result(stdout, stderr, proc.returncode),
+        self.assertEqual(text_lines(prompt), lines(PROMPT))
+        self.assertRun(Result(text_lines(stdout), text_lines(stderr), proc.returncode),
                        lines("ROWS", "NEWLINE"), "", 0)
 
 

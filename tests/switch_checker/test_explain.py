@@ -13,8 +13,8 @@ import tempfile
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (LOST_STDOUT, ProgramTest, lines, lost_stdout, main, program, raw,  # noqa: E402
-                     run)
+from harness import (LOST_STDOUT, ProgramTest, command, lines, lost_stdout, main,  # noqa: E402
+                     program, raw, run, skip_unless_posix)
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -498,6 +498,7 @@ class Explain(ProgramTest):
     def test_file_name_stays_on_one_line(self):
         # Control bytes of the name are escaped in the prefix; other bytes
         # (a backslash, UTF-8) stand for themselves.
+        skip_unless_posix("control bytes in a file name")
         for name, shown in [("in\nfile\t.txt", "in\\nfile\\t.txt"),
                             ("\x1b[31mred\x7f", "\\x1B[31mred\\x7F"),
                             ("back\\slash caf\xc3\xa9", "back\\slash caf\xc3\xa9")]:
@@ -640,6 +641,7 @@ class Explain(ProgramTest):
 
     def test_trace_is_written_in_blocks(self):
         # Standard error is a socket that keeps each write apart.
+        skip_unless_posix("a socket as standard error")
         ours, its = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         with ours:
             with its:
@@ -687,7 +689,7 @@ class Explain(ProgramTest):
                 ("rejected", "switch (x) { case 1: + b; }", "LAC: checking lookahead '+': Err",
                  "Input rejected: syntax error")]:
             with self.subTest(name):
-                merged = subprocess.run([program("switch_checker"), self.in_file(contents)],
+                merged = subprocess.run(command("switch_checker", [self.in_file(contents)]),
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         env={**os.environ, **TRACE}, timeout=60).stdout
                 output = merged.decode().splitlines()

@@ -11,9 +11,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (CLOSED_STDOUT, ProgramTest, closed_stdout_error, lines, main,  # noqa: E402
-                     clause, make_dir, program, raw, run,
-                     run_measured)
+from harness import (CLOSED_STDOUT, ONE_READ_PER_REFILL, ProgramTest,  # noqa: E402
+                     clause, closed_stdout_error, lines, main, make_dir, on_windows, program,
+                     raw, run, run_measured)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -50,8 +50,10 @@ CASES = [
      "", one_line_starting(b"missing.txt: "), 1),
     ("missing folder on the path", {"args": ["nowhere/in.txt"]},
      "", one_line_starting(b"nowhere/in.txt: "), 1),
+    # Windows opens no directory as a file; POSIX opens it, and its read fails.
     ("directory: opens, then cannot be read", {"args": ["dir"], "setup": make_dir("dir")},
-     "", "input in flex scanner failed\n", 2),
+     *on_windows(("", "dir: Permission denied\n", 1),
+                 ("", "input in flex scanner failed\n", 2))),
     ("a 4 MB identifier and 6 MB of whitespace",
      {"args": ["in.txt"], "files": {"in.txt": "switch (" + LONG_NAME + ")" + LONG_BLANKS
                                     + "{ case 1: " + LONG_NAME + " = 7; break; }"}},
@@ -64,7 +66,8 @@ CASES = [
     # Linear time from a pipe: see the 64 MiB token of ddl_lexer's tests.
     ("a pipe delivering a 64 MiB identifier",
      {"args": ["pipe"], "timeout": 30,
-      "fifos": {"pipe": "switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"}},
+      "fifos": {"pipe": "switch (x) { case 1: " + "w" * (64 << 20) + " = 1; }"},
+      "posix_only": ONE_READ_PER_REFILL},
      ACCEPTED, "", 0),
 ]
 
@@ -176,7 +179,7 @@ class Program(ProgramTest):
         thread = threading.Thread(target=write_and_hold, daemon=True)
         thread.start()
         try:
-            result = run("switch_checker", [pipe], timeout=10)
+            result = run("switch_checker", [pipe], timeout=10, posix_only=ONE_READ_PER_REFILL)
         except subprocess.TimeoutExpired:
             self.fail("the verdict waits for a writer that holds its pipe open")
         finally:
