@@ -672,7 +672,8 @@ class Explain(ProgramTest):
                  ["LAC: checking lookahead '+': Err",
                   "switch_checker: write error: No space left on device"], 2),
                 ("the file cannot be read",
-                 {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt"))},
+                 {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt")),
+                  "posix_only": "a folder that opens and then cannot be read"},
                  ["Reading a token", "input in flex scanner failed"], 2)]:
             with self.subTest(name):
                 result = run("switch_checker", ["in.txt"], env=TRACE, **kwargs)
