@@ -125,7 +125,7 @@ check-package:
 # Debian's emcc finds its node modules through NODE_PATH.
 playground: deps
 	@tools/install-deps --playground
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake --preset playground
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --preset playground
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
 
 # The playground's tests in headless chromium, against the native programs:

@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (explained != plain) {
         fprintf(stderr, "verdicts differ: explaining parser %d, plain parser %d\n",
                 explained, plain);
+        // Standard error is buffered while tracing.
+        fflush(stderr);
         abort();
     }
     return 0;

@@ -172,9 +172,13 @@ bool start_explaining(const char *path, FILE *input)
     // A trace is written in many small pieces: buffered, they go out in
     // blocks. The process flushes the buffer on every way out (exit, the
     // scanner's fatal errors, a lost standard output: stdout_check.h).
+    // Once only: a stream's buffer is set before its first use.
     static char trace_buffer[1 << 16];
-    if (tracing)
+    static bool trace_buffered;
+    if (tracing && !trace_buffered) {
         setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
+        trace_buffered = true;
+    }
     checked_path = path;
     next_match = last_match = {1, 1, 0};
     next_offset = 0;

@@ -101,7 +101,10 @@ LOST_STDOUT = [
 
 @contextlib.contextmanager
 def lost_stdout(how):
-    """A descriptor for standard output, made as LOST_STDOUT says."""
+    """A descriptor for standard output, made as LOST_STDOUT says. Only
+    where the programs run natively: an emulator reports failed writes its
+    own way."""
+    skip_unless_posix("standard outputs whose writes fail, as POSIX reports them")
     if how == "full":
         fd = os.open("/dev/full", os.O_WRONLY)
     elif how == "pipe":

@@ -13,7 +13,7 @@ usage: test_tables.py PROGRAM
 """
 import collections
 import glob
-import importlib.util
+import importlib
 import inspect
 import os
 import sys
@@ -84,11 +84,10 @@ def compared_run(name, *args, **kwargs):
 
 def load_tables():
     suite = unittest.TestSuite()
-    for path in sorted(glob.glob(os.path.join(HERE, "..", PROGRAM, "test_*.py"))):
-        spec = importlib.util.spec_from_file_location(
-            "tables_%s_%s" % (PROGRAM, os.path.basename(path)[:-3]), path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+    folder = os.path.join(HERE, "..", PROGRAM)
+    sys.path.insert(0, folder)
+    for path in sorted(glob.glob(os.path.join(folder, "test_*.py"))):
+        module = importlib.import_module(os.path.basename(path)[:-len(".py")])
         suite.addTests(unittest.defaultTestLoader.loadTestsFromModule(module))
     return suite
 

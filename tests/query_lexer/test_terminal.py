@@ -10,10 +10,9 @@ import subprocess
 import sys
 import termios
 import tty
-import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import PLATFORM, ProgramTest, Result, lines, main, program  # noqa: E402
+from harness import ProgramTest, Result, command, lines, main, skip_unless_posix  # noqa: E402
 
 PROMPT = "Enter your SQL query:"
 
@@ -49,7 +48,7 @@ def run_at_terminal(typed):
     controller, terminal = pty.openpty()
     try:
         os.write(controller, typed)
-        proc = subprocess.Popen([program("query_lexer")], stdin=terminal,
+        proc = subprocess.Popen(command("query_lexer"), stdin=terminal,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         stdout, stderr = proc.communicate(timeout=60)
         # Raw mode, set now: TCSAFLUSH would drop what waits.
@@ -63,10 +62,9 @@ def run_at_terminal(typed):
         os.close(terminal)
 
 
-@unittest.skipUnless(PLATFORM == "posix", "a pseudo-terminal as standard input:"
-                     " not on the %s build" % PLATFORM)
 class Terminal(ProgramTest):
     def test_what_follows_the_line_is_discarded(self):
+        skip_unless_posix("a pseudo-terminal as standard input")
         for name, typed, tokens, stderr in CASES:
             with self.subTest(name):
                 result, left = run_at_terminal(typed)

@@ -13,8 +13,8 @@ import tempfile
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import (LOST_STDOUT, ProgramTest, command, lines, lost_stdout, main, program, raw,  # noqa: E402
-                     run, skip_unless_posix, text_lines)
+from harness import (LOST_STDOUT, ProgramTest, command, lines, lost_stdout, main,  # noqa: E402
+                     program, raw, run, skip_unless_posix, text_lines)
 
 REJECTED = lines("Input rejected: syntax error")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -498,6 +498,7 @@ class Explain(ProgramTest):
     def test_file_name_stays_on_one_line(self):
         # Control bytes of the name are escaped in the prefix; other bytes
         # (a backslash, UTF-8) stand for themselves.
+        skip_unless_posix("control bytes in a file name")
         for name, shown in [("in\nfile\t.txt", "in\\nfile\\t.txt"),
                             ("\x1b[31mred\x7f", "\\x1B[31mred\\x7F"),
                             ("back\\slash caf\xc3\xa9", "back\\slash caf\xc3\xa9")]:
@@ -675,7 +676,7 @@ class Explain(ProgramTest):
                   "switch_checker: write error: No space left on device"], 2),
                 ("the file cannot be read",
                  {"setup": lambda folder: os.mkdir(os.path.join(folder, "in.txt")),
-                  "posix_only": "a directory that opens as a file"},
+                  "posix_only": "a folder that opens and then cannot be read"},
                  ["Reading a token", "input in flex scanner failed"], 2)]:
             with self.subTest(name):
                 result = run("switch_checker", ["in.txt"], env=TRACE, **kwargs)
@@ -692,7 +693,7 @@ class Explain(ProgramTest):
                 ("rejected", "switch (x) { case 1: + b; }", "LAC: checking lookahead '+': Err",
                  "Input rejected: syntax error")]:
             with self.subTest(name):
-                merged = subprocess.run([*command("switch_checker"), self.in_file(contents)],
+                merged = subprocess.run(command("switch_checker", [self.in_file(contents)]),
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         env={**os.environ, **TRACE}, timeout=60).stdout
                 output = text_lines(merged).decode().splitlines()
