@@ -16,9 +16,10 @@ import subprocess
 import sys
 import tempfile
 import threading
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, command, main, raw, run, text_lines  # noqa: E402
+from harness import PLATFORM, ProgramTest, command, main, raw, run, text_lines  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "..", "..", "samples")
@@ -171,6 +172,10 @@ def rejected_inputs():
     return unique
 
 
+# Under node every run starts a JavaScript engine first (a tenth of a second
+# on a busy machine), and these checks run thousands of parses.
+@unittest.skipIf(PLATFORM == "wasm", "thousands of runs, each starting node: the native and"
+                 " Windows builds run the same explaining code through them")
 class Repairs(ProgramTest):
     def test_printed_repairs_are_valid_and_of_least_cost(self):
         checked = 0
