@@ -151,8 +151,15 @@ class Program(ProgramTest):
         proc = subprocess.Popen(command("query_lexer"), stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            ready, _, _ = select.select([proc.stdout], [], [], 10)
-            prompt = os.read(proc.stdout.fileno(), 100) if ready else b""
+            # The prompt line may come in more than one write (emscripten's
+            # stdio writes the newline apart): read until it is whole.
+            prompt = b""
+            while not prompt.endswith(b"\n"):
+                ready, _, _ = select.select([proc.stdout], [], [], 10)
+                piece = os.read(proc.stdout.fileno(), 100) if ready else b""
+                if not piece:
+                    break
+                prompt += piece
             stdout, stderr = proc.communicate(b"ROWS\n", timeout=60)
         finally:
             proc.kill()
