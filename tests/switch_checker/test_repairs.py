@@ -158,9 +158,9 @@ def rejected_inputs():
     for path in sorted(glob.glob(os.path.join(HERE, "test_*.py"))):
         if path == os.path.abspath(__file__):
             continue
-        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         inputs += [raw(seed) for seed in getattr(module, "SEEDS", [])]
     for path in sorted(glob.glob(os.path.join(SAMPLES, "switch_*.txt"))):
         with open(path, "rb") as f:
