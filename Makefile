@@ -77,13 +77,14 @@ test-posix: deps-tests
 
 # The four programs for 64-bit Windows, cross-built with MinGW-w64 in
 # build-windows/bin/ (.exe files), and the behaviour tests run on them under
-# Wine.
+# Wine, one test at a time: Wine started from two tests at once now and then
+# fails to start a program on a busy machine.
 .PHONY: windows
 windows: deps
 	@tools/install-deps --windows
 	cmake --preset windows
 	cmake --build --preset windows -j$(JOBS)
-	ctest --preset windows -j$(JOBS)
+	ctest --preset windows -j1
 
 # The four programs for WebAssembly, built with emscripten in
 # build-wasm/bin/ (.js files that node runs), and the behaviour tests run on

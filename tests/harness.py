@@ -253,6 +253,9 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
         skip_unless_posix("a directory as standard input")
     if posix_only is not None:
         skip_unless_posix(posix_only)
+    if (fifos or held_fifos) and PLATFORM == "windows":
+        raise unittest.SkipTest("a named pipe as the input: Windows has no FIFO in its file"
+                                " system (and Wine opens a Unix one only now and then)")
     if (fifos or held_fifos) and PLATFORM == "wasm":
         raise unittest.SkipTest("a named pipe as the input: node's file layer in emscripten"
                                 " fails every read of one")
