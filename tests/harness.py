@@ -290,6 +290,26 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
                 stop_writer(path, thread)
 
 
+# Wine now and then fails to start a program: about one start in a few
+# hundred ends at once with status 1 and nothing written ("failed to map the
+# shared user data", where its messages are on), the address it needs being
+# taken in that process. None of the programs ends with status 1 without
+# saying why on standard error, so such a run is Wine's and is made again.
+WINE_STARTS = 3
+
+
+def run_started(line, **how):
+    """subprocess.run(line, **how) with both outputs captured, made again
+    where Wine failed to start the program."""
+    for _ in range(WINE_STARTS if PLATFORM == "windows" else 1):
+        proc = subprocess.run(line, **how)
+        if not (proc.returncode == 1 and not proc.stdout and not proc.stderr):
+            break
+        print("\nwine did not start %s (status 1, no output); run again" % line[1],
+              file=sys.stderr)
+    return proc
+
+
 def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, timeout,
            stdin_path, env):
     exe = program(name)
@@ -308,14 +328,14 @@ def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, ti
             line, executable = [*wrapper, exe, *args], None
         else:
             line, executable = [argv0 or exe, *args], exe
-        proc = subprocess.run(line, executable=executable,
-                              cwd=folder, stdout=out, stderr=subprocess.PIPE,
-                              env={name: value for name, value in {**os.environ, **(env or {})}.items()
-                                   if value is not None},
-                              timeout=timeout,
-                              # Python ignores SIGPIPE; left as it is, the child does too.
-                              restore_signals=stdout_fd is None,
-                              **feed)
+        proc = run_started(line, executable=executable,
+                           cwd=folder, stdout=out, stderr=subprocess.PIPE,
+                           env={name: value for name, value in {**os.environ, **(env or {})}.items()
+                                if value is not None},
+                           timeout=timeout,
+                           # Python ignores SIGPIPE; left as it is, the child does too.
+                           restore_signals=stdout_fd is None,
+                           **feed)
     finally:
         if stdout_path:
             out.close()

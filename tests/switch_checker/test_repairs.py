@@ -12,14 +12,14 @@ import importlib.util
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import PLATFORM, ProgramTest, command, main, raw, run, text_lines  # noqa: E402
+from harness import (PLATFORM, ProgramTest, command, main, raw, run, run_started,  # noqa: E402
+                     text_lines)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "..", "..", "samples")
@@ -69,8 +69,8 @@ def first_error(texts):
     path = os.path.join(FOLDER, "in%d.txt" % threading.get_ident())
     with open(path, "wb") as f:
         f.write(b"\n".join(texts) + b"\n")
-    result = subprocess.run(command("switch_checker", [path]), capture_output=True,
-                            env={**os.environ, **EXPLAIN}, timeout=60)
+    result = run_started(command("switch_checker", [path]), capture_output=True,
+                         env={**os.environ, **EXPLAIN}, timeout=60)
     if text_lines(result.stdout) == b"Input accepted.\n":
         return None
     found = re.match(rb".*?:(\d+):\d+: ", result.stderr)
