@@ -12,29 +12,22 @@ from harness import ProgramTest, lines, main, run  # noqa: E402
 REJECTED = lines("Input rejected: syntax error")
 EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 
+# Both programs say the same here: the list names the operators as one item.
+OPERAND_TOO_MANY = (
+    REJECTED,
+    ["in.txt:2:17: syntax error: unexpected identifier \"c\", expecting '=', ';' or an operator",
+     "    2 |   case 1: a = b c;",
+     "      |                 ^",
+     "in.txt:2:16: help: insert '='",
+     "in.txt:2:16: help: insert ';'",
+     "in.txt:2:16: help: insert an operator",
+     "in.txt:2:17: help: delete identifier \"c\"",
+     "in.txt: 1 error"])
+
 # (case, file, {program: (verdict, diagnostic lines)})
 CASES = [
     ("an operand too many", "switch (x) {\n  case 1: a = b c;\n}\n",
-     {"switch_checker_13ops":
-      (REJECTED,
-       ["in.txt:2:17: syntax error: unexpected identifier \"c\", expecting '=', ';' or an operator",
-        "    2 |   case 1: a = b c;",
-        "      |                 ^",
-        "in.txt:2:16: help: insert '='",
-        "in.txt:2:16: help: insert ';'",
-        "in.txt:2:16: help: insert an operator",
-        "in.txt:2:17: help: delete identifier \"c\"",
-        "in.txt: 1 error"]),
-      "switch_checker":
-      (REJECTED,
-       ["in.txt:2:17: syntax error: unexpected identifier \"c\", expecting '=', ';' or an operator",
-        "    2 |   case 1: a = b c;",
-        "      |                 ^",
-        "in.txt:2:16: help: insert '='",
-        "in.txt:2:16: help: insert ';'",
-        "in.txt:2:16: help: insert an operator",
-        "in.txt:2:17: help: delete identifier \"c\"",
-        "in.txt: 1 error"])}),
+     {"switch_checker_13ops": OPERAND_TOO_MANY, "switch_checker": OPERAND_TOO_MANY}),
     ("the thirteenth operator", "switch (x) {\n  case 1: a = b % c;\n}\n",
      {"switch_checker_13ops": (lines("Input accepted."), []),
       "switch_checker":
