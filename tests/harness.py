@@ -305,7 +305,7 @@ def run_started(line, **how):
         proc = subprocess.run(line, **how)
         if not (proc.returncode == 1 and not proc.stdout and not proc.stderr):
             break
-        print("\nwine did not start %s (status 1, no output); run again" % line[1],
+        print("\nwine did not start %s (status 1, no output); run again" % " ".join(line),
               file=sys.stderr)
     return proc
 
