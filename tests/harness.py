@@ -299,8 +299,8 @@ WINE_STARTS = 3
 
 
 def run_started(line, **how):
-    """subprocess.run(line, **how) with both outputs captured, made again
-    where Wine failed to start the program."""
+    """subprocess.run(line, **how), made again where Wine failed to start
+    the program: status 1 and nothing on either stream."""
     for _ in range(WINE_STARTS if PLATFORM == "windows" else 1):
         proc = subprocess.run(line, **how)
         if not (proc.returncode == 1 and not proc.stdout and not proc.stderr):

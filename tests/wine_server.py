@@ -14,7 +14,8 @@ import tempfile
 
 action = sys.argv[1]
 # A server whose output stays open would hold CTest until it ends.
-quiet = {"timeout": 120, "stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+quiet = {"timeout": 120, "stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+         "stderr": subprocess.DEVNULL}
 if action == "start":
     wine, wineserver = sys.argv[2:4]
     # The server is started before the prefix is made, so that it is the one
