@@ -210,7 +210,9 @@
       if (!Number.isInteger(level) || level > path.length)
         continue;
       const node = {
-        index: nodes.length, line: found[0].trim(), level, children: [], collapsed: false,
+        index: nodes.length, level,
+        // The line as written, less its indentation or level.
+        line: found[3] + ' ' + found[4] + ':' + found[5] + '-' + found[6] + ':' + found[7], children: [], collapsed: false,
         start: placeKey(Number(found[4]), Number(found[5])),
         end: placeKey(Number(found[6]), Number(found[7])),
         places: found.slice(4, 8).map(Number),
