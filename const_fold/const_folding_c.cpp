@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "environment.h"
 #include "fold_explain.h"
 #include "quadruple.h"
 #include "table_file.h"
@@ -124,8 +125,7 @@ int main(int, char **)
             return 2;
     }
     // Explaining needs the records as they were before the pass.
-    const char *explain = getenv("CONST_FOLD_EXPLAIN");
-    bool explaining = explain != nullptr && explain[0] != '\0';
+    bool explaining = environment_asks("CONST_FOLD_EXPLAIN");
     Quadruple before[room];
     if (explaining)
         memcpy(before, table, sizeof table);

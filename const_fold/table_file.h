@@ -11,17 +11,15 @@
 #include <cstdio>
 
 #include "quadruple.h"
-
-// At most this many bad lines are reported; at the next one, a note says
-// that more follow, and the reading stops. Enough for a learner to start
-// on, and a bounded message for any file, a never-ending one included.
-const int TABLE_MESSAGES = 10;
+#include "stage_limits.h"
 
 // Reads the records of `in` into table[0] onwards, at most `room` of them.
 // Returns the number of records, or -1 when the file is not a table: then
 // `messages` has got one line for each bad line (the first fault of that
 // line), each starting "NAME:LINE:COLUMN: error: " (columns count bytes
-// from 1), and the records of the table are undefined. Faults: a line of
+// from 1), up to TABLE_MESSAGES of them (then a note at the next, where
+// the reading stops), and the records of the table are undefined beyond
+// those the reading had stored. Faults: a line of
 // fewer or more than four fields, a field longer than its width allows, a
 // control byte (any byte below 0x20 but the tab, a carriage return not
 // followed by a line feed, and 0x7F), a record beyond the room (reported

@@ -11,19 +11,19 @@ from harness import PLATFORM, ProgramTest, lines, main, make_dir, on_windows, ru
 
 from test_program import RUN_OUTPUT  # noqa: E402
 
-SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "const_fold")
+LIMITS = os.path.join(os.path.dirname(__file__), "..", "..", "common", "stage_limits.h")
 
 
-def constant(header, name):
-    """An int constant of the program's source, so that a changed limit
-    moves the tests with it."""
-    with open(os.path.join(SOURCE, header)) as f:
-        return int(re.search(r"const int %s = (\d+);" % name, f.read()).group(1))
+def constant(name):
+    """A number that stage_limits.h defines, so that a changed limit moves
+    the tests with it."""
+    with open(LIMITS) as f:
+        return int(re.search(r"#define %s (\d+)\n" % name, f.read()).group(1))
 
 
 # The room is the built-in table's size: five records.
 ROOM = 5
-MESSAGES = constant("table_file.h", "TABLE_MESSAGES")
+MESSAGES = constant("TABLE_MESSAGES")
 
 
 def table_run(contents, env=None):
