@@ -407,14 +407,23 @@
     marking('lookahead', lookahead && lookahead.place);
     marking('step', (step.kind === 'shift' || step.kind === 'reduce' || step.kind === 'pop') && step.symbol
                     ? step.symbol.place : null);
-    timing.lastStep = {step: current.at, ms: performance.now() - started};
+    return started;
   }
 
-  function go(at) {
+  // Shows step `at`. `cause`, the event that asked for it, dates the
+  // request: timing.lastStep says how long until the step was drawn and
+  // painted (the first task after the next animation frame).
+  function go(at, cause) {
     if (!current.trace)
       return;
     current.at = Math.max(0, Math.min(current.trace.steps.length - 1, at));
-    render();
+    const asked = cause ? cause.timeStamp : performance.now();
+    const started = render();
+    const record = {step: current.at, asked, drawn: performance.now() - started, shown: null};
+    timing.lastStep = record;
+    requestAnimationFrame(() => setTimeout(() => {
+      record.shown = performance.now() - asked;
+    }, 0));
   }
 
   function onKey(event) {
@@ -424,9 +433,9 @@
     if (event.target.id === 'step-slider')
       return;
     const keys = {
-      ArrowRight: () => go(current.at + 1), ArrowLeft: () => go(current.at - 1),
-      Home: () => go(0), End: () => go(current.trace.steps.length - 1),
-      e: () => go(current.trace.stop),
+      ArrowRight: () => go(current.at + 1, event), ArrowLeft: () => go(current.at - 1, event),
+      Home: () => go(0, event), End: () => go(current.trace.steps.length - 1, event),
+      e: () => go(current.trace.stop, event),
     };
     if (keys[event.key]) {
       event.preventDefault();
@@ -458,11 +467,12 @@
     // Ahead of the tree, when both are shown.
     const pictureSide = document.getElementById('pictures');
     pictureSide.insertBefore(section, pictureSide.firstChild);
-    section.querySelector('#step-first').addEventListener('click', () => go(0));
-    section.querySelector('#step-back').addEventListener('click', () => go(current.at - 1));
-    section.querySelector('#step-next').addEventListener('click', () => go(current.at + 1));
-    section.querySelector('#step-stop').addEventListener('click', () => go(current.trace.stop));
-    section.querySelector('#step-slider').addEventListener('input', event => go(Number(event.target.value)));
+    section.querySelector('#step-first').addEventListener('click', event => go(0, event));
+    section.querySelector('#step-back').addEventListener('click', event => go(current.at - 1, event));
+    section.querySelector('#step-next').addEventListener('click', event => go(current.at + 1, event));
+    section.querySelector('#step-stop').addEventListener('click', event => go(current.trace.stop, event));
+    section.querySelector('#step-slider').addEventListener('input',
+                                                           event => go(Number(event.target.value), event));
     section.addEventListener('keydown', onKey);
     return section;
   }
