@@ -232,6 +232,29 @@ class Pictures(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.ID, "tree-note").text, notes[0])
         self.assertEqual(self.node_labels(), [])
 
+    def test_deep_trees_keep_their_levels(self):
+        # Past 40 levels the program writes the level in brackets: a node
+        # that deep stands at its level, under its parent.
+        text = "switch (x) {\n" + "".join("case %d: a = %d;\n" % (n, n) for n in range(45)) + "}\n"
+        self.open_with(text, "tree")
+        levels, parents, path = {}, {}, []
+        for line in native(text, tree=True).stderr.decode().split("\n"):
+            found = re.match(r"^( *)(?:\[(\d+)\] )?(.+ \d+:\d+-\d+:\d+)$", line)
+            if not found:
+                continue
+            level = int(found.group(2)) if found.group(2) else len(found.group(1)) // 2
+            del path[level:]
+            levels[found.group(3)] = level
+            parents[found.group(3)] = path[-1] if path else None
+            path.append(found.group(3))
+        deepest = max(levels, key=levels.get)
+        self.assertGreater(levels[deepest], 45)
+        self.node(deepest).click()
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("aria-level"),
+                         str(levels[deepest] + 1))
+        self.driver.switch_to.active_element.send_keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.focused_label(), parents[deepest])
+
     def test_tree_screenshot(self):
         self.open_with("switch (x) {\n    case 1:\n        y = a + b * 2;\n        break;\n}\n", "tree")
         self.node("expression (rule 15) 3:13-3:21").click()
