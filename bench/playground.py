@@ -122,11 +122,16 @@ def tree_figures(browser, text, types):
         browser.wait_for("return compilerStages.idle()")
         shown.append(browser.driver.execute_script("return compilerStages.timing.lastRun.ms"))
         drawn.append(browser.driver.execute_script("return compilerStagesPictures.treeTiming.lastTree.ms"))
-    nodes = browser.driver.find_elements(By.CSS_SELECTOR, "#tree-picture [data-node]")
+    nodes = browser.driver.execute_script("return compilerStagesPictures.treeLines()")
     clicked = []
     for k in range(types):
-        browser.driver.execute_script("compilerStagesPictures.treeTiming.lastChoice = null")
-        nodes[(k * 37) % len(nodes)].click()
+        # A node scrolled into view, as a person would, then clicked.
+        line = nodes[(k * 37) % len(nodes)]
+        browser.driver.execute_script("compilerStagesPictures.scrollToNode(arguments[0]);"
+                                      "compilerStagesPictures.treeTiming.lastChoice = null", line)
+        found = [e for e in browser.driver.find_elements(By.CSS_SELECTOR, "#tree-picture [data-node]")
+                 if e.get_attribute("aria-label") == line]
+        found[0].click()
         clicked.append(wait_painted(browser, "treeTiming.lastChoice")["shown"])
     print("tree, %d lines, %d nodes: a key typed to output and tree painted %s;"
           % (text.count("\n"), len(nodes), summary(shown)))
@@ -141,6 +146,7 @@ def step_figures(browser, text, label, limit=None):
         " s.dispatchEvent(new Event('input'));", text)
     browser.wait_for("return compilerStages.idle() && compilerStagesPictures.step() !== null", timeout=120)
     run_ms = browser.driver.execute_script("return compilerStages.timing.lastRun.ms")
+    read_ms = browser.driver.execute_script("return compilerStagesPictures.stepTiming.lastTrace.ms")
     count = browser.driver.execute_script("return compilerStagesPictures.step().count")
     button = browser.driver.find_element(By.ID, "step-next")
     button.send_keys(Keys.HOME)
@@ -159,8 +165,9 @@ def step_figures(browser, text, label, limit=None):
         browser.driver.execute_script("compilerStagesPictures.stepTiming.lastStep = null")
         button.send_keys(key)
         jumps.append(wait_painted(browser, "stepTiming.lastStep")["shown"])
-    print("%s, %d steps: debounce to output painted %.1f ms; %d steps taken, key to step painted %s"
-          % (label, count, run_ms, len(shown), summary(shown)))
+    print("%s, %d steps: debounce to output painted %.1f ms (reading the trace into steps %.1f ms);"
+          " %d steps taken, key to step painted %s"
+          % (label, count, run_ms, read_ms, len(shown), summary(shown)))
     print("%15s of which drawing the step %s; End, Home and e (the error) %s"
           % ("", summary(drawn), summary(jumps)))
 

@@ -228,7 +228,7 @@
   // ---- Showing a step ---------------------------------------------------------
 
   const current = {trace: null, at: 0, text: null, places: null};
-  const timing = {lastStep: null};
+  const timing = {lastStep: null, lastTrace: null};
 
   function element(tag, className, text) {
     const e = document.createElement(tag);
@@ -343,8 +343,13 @@
     }
     box.appendChild(element('h3', '', 'State ' + state + ', on top of the stack'));
     const items = element('pre', 'items', info.items.join('\n'));
+    // Scrolled sideways when narrow: a keyboard reaches them too.
+    items.tabIndex = 0;
+    items.setAttribute('aria-label', 'The items of state ' + state);
     const bare = name => name.replace(/^"(.*)"$/, '$1');
     const actions = element('pre', 'actions');
+    actions.tabIndex = 0;
+    actions.setAttribute('aria-label', 'The actions of state ' + state);
     for (const line of info.actions) {
       const token = line.trim().split(/\s+/)[0];
       const row = element('span', lookahead && bare(token) === bare(lookahead.name) ? 'for-lookahead' : '', line + '\n');
@@ -480,8 +485,10 @@
   function shown(detail) {
     const section = panel();
     const wanted = detail.view === 'switch_checker' && detail.env && detail.env.SWITCH_CHECKER_TRACE;
+    const started = performance.now();
     const trace = wanted ? readTrace(new TextDecoder().decode(detail.result.stderr),
                                      new TextDecoder().decode(detail.result.stdout)) : null;
+    timing.lastTrace = trace ? {steps: trace.steps.length, ms: performance.now() - started} : null;
     section.hidden = !trace;
     if (!trace) {
       current.trace = null;

@@ -221,7 +221,7 @@
       if (nonterminal) {
         node.terminal = false;
         node.name = nonterminal[1];
-        node.detail = 'rule ' + nonterminal[2];
+        node.detail = '(rule ' + nonterminal[2] + ')';
       } else {
         const named = NAMED_TOKEN.exec(found[3]);
         node.terminal = true;
@@ -405,11 +405,15 @@
           + (node.children.length ? ' aria-expanded="' + !node.collapsed + '"' : '')
           + ' aria-label="' + escapeXml(node.line) + '"'
           + ' transform="translate(' + x.toFixed(1) + ' ' + node.y + ')">'
-          + '<rect class="box" width="' + w.toFixed(1) + '" height="' + BOX_HEIGHT + '" rx="5"/>'
-          + '<text class="name" x="' + PAD + '" y="' + (node.detail ? 15 : 21) + '">'
-          + escapeXml(node.name) + '</text>';
-    if (node.detail)
-      g += '<text class="detail" x="' + PAD + '" y="28">' + escapeXml(node.detail) + '</text>';
+          + '<rect class="box" width="' + w.toFixed(1) + '" height="' + BOX_HEIGHT + '" rx="5"/>';
+    // The texts in the order of the program's line, which names the node:
+    // a nonterminal's name over its rule, a token's name over its text.
+    // One text of two lines, with a blank between them as in the line.
+    const name = '<tspan class="name" x="' + PAD + '" y="' + (!node.detail ? 21 : node.terminal ? 28 : 15) + '">'
+                 + escapeXml(node.name) + '</tspan>';
+    const detail = '<tspan class="detail" x="' + PAD + '" y="' + (node.terminal ? 12 : 28) + '">'
+                   + escapeXml(node.detail) + '</tspan>';
+    g += '<text>' + (!node.detail ? name : node.terminal ? detail + ' ' + name : name + ' ' + detail) + '</text>';
     if (node.collapsed)
       g += '<text class="hidden-count" x="' + (w - PAD) + '" y="28" text-anchor="end">+'
            + node.hidden + '</text>';
@@ -420,12 +424,12 @@
     return g + '</g>';
   }
 
-  // The part of the picture drawn: the view and half a view around it.
+  // The part of the picture drawn: the view and a quarter of a view around it.
   function viewWindow() {
     const box = document.getElementById('tree-box');
     const w = box.clientWidth || 800, h = box.clientHeight || 500;
-    return {left: box.scrollLeft - w / 2, right: box.scrollLeft + w * 1.5,
-            top: box.scrollTop - h / 2, bottom: box.scrollTop + h * 1.5,
+    return {left: box.scrollLeft - w / 4, right: box.scrollLeft + w * 1.25,
+            top: box.scrollTop - h / 4, bottom: box.scrollTop + h * 1.25,
             view: {left: box.scrollLeft, right: box.scrollLeft + w, top: box.scrollTop, bottom: box.scrollTop + h}};
   }
 

@@ -191,12 +191,12 @@ class Pictures(unittest.TestCase):
         # for an empty file, which the panel says.
         text = "switch (x) { case 1: a = b; case"
         self.open_with(text, "tree")
-        roots = self.js("return Array.from(document.querySelectorAll('#tree-picture [aria-level=\"1\"]'),"
-                        " e => e.getAttribute('aria-label'));")
         stderr = native(text, tree=True).stderr
-        self.assertEqual(roots, tree_lines(b"\n".join(line for line in stderr.split(b"\n")
-                                                       if not line.startswith(b" "))))
+        roots = tree_lines(b"\n".join(line for line in stderr.split(b"\n") if not line.startswith(b" ")))
         self.assertEqual(roots[-2:], ["case_list (rule 7) 1:14-1:27", '"case" 1:29-1:32'])
+        for root in roots:
+            self.assertEqual(self.node(root).get_attribute("aria-level"), "1")
+        self.assertEqual(self.js("return compilerStagesPictures.treeLines().length"), len(tree_lines(stderr)))
         self.assertIn("in 7 pieces", self.driver.find_element(By.ID, "tree-summary").text)
         self.open_with(" ", "tree")
         self.assertEqual(self.node_labels(), [])
