@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "environment.h"
 #include "escape.h"
 #include "platform.h"
 
@@ -151,8 +152,7 @@ void advance(const char *text, size_t length)
 bool explain_tokens_if_asked(const char *variable, const char *name,
                              const char *const extra_keywords[])
 {
-    const char *asked = getenv(variable);
-    if (asked == nullptr || asked[0] == '\0')
+    if (!environment_asks(variable))
         return false;
     input_name = name;
     more_keywords = extra_keywords;
