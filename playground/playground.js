@@ -472,7 +472,9 @@
              + ' on its built-in table; edit the table (one quadruple a line: operator, two'
              + ' operands, result) and it reads yours from ' + TABLE_FILE + ' (CONST_FOLD_TABLE='
              + TABLE_FILE + '):',
-      edit: 'table', samples: [], switches: [],
+      edit: 'table', samples: [], lesson: 'diagnostics',
+      switches: [{env: 'CONST_FOLD_EXPLAIN', key: 'explain',
+                  label: 'explain what the pass does with each record'}],
     },
   };
 

@@ -165,5 +165,119 @@ class Tokens(PageCase):
         self.browser.screenshot("query_lexer_tokens")
 
 
+class Diagnostics(PageCase):
+    # One error with a help that inserts, one whose helps stand at another
+    # place than the error.
+    TEXT = "switch (x) {\n case 1:\n\tspeed = speed + 1\n case 2: a = ;\n}\n"
+
+    def items(self):
+        return self.script("""
+            return Array.from(document.querySelectorAll('#lesson-list > li'),
+                              li => [li.className, li.querySelector('.goto, .words').textContent]);""")
+
+    def test_styled_apart_and_wrapped(self):
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", self.TEXT)
+        native = run("switch_checker", args=["switch.txt"], files={"switch.txt": self.TEXT},
+                     env={"SWITCH_CHECKER_EXPLAIN": "1"})
+        heads = [line for line in native.stderr.decode().split("\n")
+                 if line and not line.startswith(" ")]
+        items = self.items()
+        self.assertEqual([text for _, text in items], heads)
+        self.assertEqual([kind for kind, _ in items],
+                         ["diagnostic error", "diagnostic help", "diagnostic error",
+                          "diagnostic help", "diagnostic help", "diagnostic summary"])
+        colours = self.script("""
+            return Array.from(document.querySelectorAll('#lesson-list > li'),
+                              li => getComputedStyle(li.querySelector('.goto, .words')).color);""")
+        self.assertEqual(len({colours[0], colours[1], colours[5]}), 3)
+        self.assertShows(native)
+        # Narrow, every line wraps inside its box: nothing is cut.
+        self.driver.set_window_size(390, 844)
+        try:
+            self.assertEqual(self.script("""
+                return Array.from(document.querySelectorAll('#lesson-list .goto'),
+                                  e => e.scrollWidth <= e.clientWidth + 1
+                                       && e.getBoundingClientRect().right <= innerWidth);"""),
+                             [True] * 5)
+        finally:
+            self.driver.set_window_size(1280, 900)
+
+    def test_click_moves_the_cursor(self):
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", self.TEXT)
+        field = self.element("source")
+        expected = {
+            "switch.txt:4:2: syntax error": self.TEXT.index("case 2"),
+            # After the tab and "speed = speed + 1": where the ';' goes.
+            "switch.txt:3:19: help: insert ';'": self.TEXT.index("1\n case 2") + 1,
+            "switch.txt:4:14: syntax error": self.TEXT.index(";\n}"),
+        }
+        for head, index in expected.items():
+            with self.subTest(head=head):
+                button = next(b for b in self.driver.find_elements(By.CSS_SELECTOR, "#lesson-list .goto")
+                              if b.text.startswith(head))
+                button.click()
+                self.assertEqual(self.script("return document.activeElement.id"), "source")
+                self.assertEqual((field.get_property("selectionStart"),
+                                  field.get_property("selectionEnd")), (index, index))
+        # The help's place is marked where the insertion goes.
+        marks = self.script("""
+            return Array.from(document.querySelectorAll('#backdrop mark.help'),
+                              m => [m.textContent, m.title, m.classList.contains('insert')]);""")
+        # The ';' goes at the end of line 3: a place after its last character.
+        self.assertEqual(marks[0], [" ", "line 3, column 19: help: insert ';'", True])
+
+
+class ConstFold(PageCase):
+    BUILT_IN = "+ 2 3 t1\n* t1 4 t2\n+ t2 5 t3\n- 10 3 t4\n* t3 t4 result\n"
+
+    def native(self, table):
+        return run("const_fold", files={"table.txt": table}, env={"CONST_FOLD_TABLE": "table.txt"})
+
+    def test_starts_on_the_built_in_table(self):
+        self.browser.open("#program=const_fold")
+        self.assertShows(run("const_fold"))
+        self.assertEqual(self.element("source").get_property("value"), self.BUILT_IN)
+        self.assertNotIn("input", self.driver.current_url)
+        self.assertFalse(self.element("builtin").is_enabled())
+
+    def test_the_learners_table(self):
+        self.browser.open("#program=const_fold")
+        table = "+ 2 3 t1\n/ 8 0 t2\n* 70000 70000 t3\n"
+        self.type_into("source", table)
+        self.assertShows(self.native(table))
+        link = self.driver.current_url
+        self.assertIn("input=", link)
+        # A link gives the table back.
+        self.browser.open(url=link)
+        self.assertEqual(self.element("source").get_property("value"), table)
+        self.assertShows(self.native(table))
+        # Explained, then back to the built-in table.
+        self.driver.find_element(By.NAME, "explain").click()
+        self.wait_idle()
+        self.assertShows(run("const_fold", files={"table.txt": table},
+                             env={"CONST_FOLD_TABLE": "table.txt", "CONST_FOLD_EXPLAIN": "1"}))
+        self.element("builtin").click()
+        self.wait_idle()
+        self.assertShows(run("const_fold", env={"CONST_FOLD_EXPLAIN": "1"}))
+        self.assertEqual(self.element("source").get_property("value"), self.BUILT_IN)
+        self.browser.screenshot("const_fold_table")
+
+    def test_a_bad_line_is_a_place_to_go(self):
+        self.browser.open("#program=const_fold")
+        table = "+ 2 3 t1\n\n* a\n"
+        self.type_into("source", table)
+        native = self.native(table)
+        self.assertEqual(native.status, 2)
+        self.assertShows(native)
+        button = self.driver.find_element(By.CSS_SELECTOR, "#lesson-list li.error .goto")
+        self.assertTrue(button.text.startswith("table.txt:3:"))
+        button.click()
+        column = int(button.text.split(":")[2])
+        self.assertEqual(self.element("source").get_property("selectionStart"),
+                         table.index("* a") + column - 1)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
