@@ -36,13 +36,10 @@
 // Every run is a fresh instance of the program: new memory, a new file
 // system holding only the input file, main called once, as on a command line.
 //
-// For the page's other modules (the pictures drawn from a run):
-//   compilerStages.onShown(f)   f({view, result, env, text}) after each run shown
-//   compilerStages.onCursor(f)  f(index) when the editor's cursor moves
-//   compilerStages.editor       the editor: rangeOf(line, column, endLine,
-//                               endColumn) -> [from, to] in the text,
-//                               layer(name, ranges), focusAt(index)
-//   #pictures                   the element to draw in
+// For the page's other modules (the pictures drawn from a run, tree.js and
+// stepper.js): the event compilerstages:shown on the document after each
+// run shown, its detail {view, text, env, result}; compilerstages:changed
+// when the text changes; #pictures, the element to draw in.
 (function () {
   'use strict';
 
@@ -488,8 +485,6 @@
   let waiting = false;
   let inFlight = 0;
   const timing = {firstOutput: null, lastRun: null, lastChange: null};
-  const shownListeners = [];
-  const cursorListeners = [];
   let sourceEditor = null;
   let lineEditor = null;
   let lesson = null;  // what the last run's lesson list holds
@@ -935,13 +930,9 @@
       }
       const ran = performance.now();
       show(result, options.env);
-      for (const listener of shownListeners) {
-        try {
-          listener({view, result, env: options.env, text});
-        } catch (error) {
-          console.error(error);
-        }
-      }
+      // The pictures (tree.js, stepper.js) draw from the same output.
+      document.dispatchEvent(new CustomEvent('compilerstages:shown',
+        {detail: {view, text, env: options.env, result}}));
       document.body.classList.remove('running');
       document.body.offsetHeight;  // lay out now, to time it
       const laidOut = performance.now();
@@ -973,6 +964,7 @@
     const editor = currentEditor();
     if (editor)
       editor.clear();
+    document.dispatchEvent(new CustomEvent('compilerstages:changed'));
     clearTimeout(timer);
     waiting = true;
     timer = setTimeout(runNow, DEBOUNCE_MS);
@@ -1094,8 +1086,6 @@
           return;
         if (lesson && lesson.kind === 'tokens')
           lightToken(cursorToken(), true);
-        for (const listener of cursorListeners)
-          listener(field.selectionStart);
       };
       for (const type of ['keyup', 'click', 'focus', 'select'])
         field.addEventListener(type, moved);
@@ -1121,9 +1111,6 @@
     run, programs: Object.keys(PROGRAMS), timing, debounceMs: DEBOUNCE_MS,
     idle: () => !waiting && inFlight === 0,
     interleavedLines,
-    onShown: f => shownListeners.push(f),
-    onCursor: f => cursorListeners.push(f),
-    get editor() { return sourceEditor; },
   };
   start();
 })();
