@@ -14,11 +14,9 @@ import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (LOST_STDOUT, ProgramTest, command, lines, lost_stdout, main,  # noqa: E402
-                     program, raw, run, skip_unless_posix, text_lines)
+                     raw, run, skip_unless_posix, text_lines)
+from checker import ACCEPTED, EXHAUSTED, EXPLAIN, REJECTED  # noqa: E402
 
-REJECTED = lines("Input rejected: syntax error")
-EXHAUSTED = lines("Input rejected: memory exhausted")
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 TRACE = {"SWITCH_CHECKER_TRACE": "1"}
 TREE = {"SWITCH_CHECKER_TREE": "1"}
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
@@ -327,7 +325,7 @@ PIPED = [
 # (case, file, verdict, tokens the trace shows: the grammar's name, the place
 # as line.column, the text of an identifier or a number)
 TRACED = [
-    ("accepted", ACCEPTED_FILE, lines("Input accepted."),
+    ("accepted", ACCEPTED_FILE, ACCEPTED,
      [("switch", "1.1", ""), ("'('", "1.8", ""), ("identifier", "1.9", "x"), ("case", "1.14", ""),
       ("number", "1.19", "1"), ("identifier", "1.22", "a"), ("'='", "1.24", ""),
       ("identifier", "1.26", "b"), ("';'", "1.27", ""), ("'}'", "1.29", "")]),
