@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Assembles the playground: copies the page into one folder, and the
 programs' factories (NAME.js) each with its WebAssembly (NAME.wasm, beside
-it) appended in base64; and writes samples.js, which hands the page the
-files of samples/ byte for byte. A page opened from disk can fetch nothing,
-so all of it comes in through <script> elements.
+it) appended in base64; writes samples.js, which hands the page the files
+of samples/ byte for byte, and reports.js, which hands it each REPORT (a
+parser's state report, such as switch_checker's sc_file.output) as text
+under its file name. A page opened from disk can fetch nothing, so all of
+it comes in through <script> elements.
 
-usage: assemble.py OUT_DIR SAMPLES_DIR FILE...
+usage: assemble.py OUT_DIR SAMPLES_DIR [--report REPORT]... FILE...
 """
 import base64
 import json
@@ -16,6 +18,10 @@ import sys
 
 def main():
     out_dir, samples_dir, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    reports = []
+    while files[:1] == ["--report"]:
+        reports.append(files[1])
+        files = files[2:]
     os.makedirs(out_dir, exist_ok=True)
     for path in files:
         name = os.path.basename(path)
@@ -38,6 +44,13 @@ def main():
     with open(os.path.join(out_dir, "samples.js"), "w", encoding="ascii") as f:
         f.write("// The files of samples/, base64-encoded (written by assemble.py).\n")
         f.write("window.compilerStagesSamples = %s;\n" % json.dumps(samples, indent=1))
+    texts = {}
+    for path in reports:
+        with open(path, encoding="utf-8") as f:
+            texts[os.path.basename(path)] = f.read()
+    with open(os.path.join(out_dir, "reports.js"), "w", encoding="ascii") as f:
+        f.write("// The parsers' state reports, as bison wrote them (written by assemble.py).\n")
+        f.write("window.compilerStagesReports = %s;\n" % json.dumps(texts))
 
 
 if __name__ == "__main__":

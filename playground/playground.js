@@ -377,6 +377,9 @@
       }
       const ran = performance.now();
       show(result);
+      // The pictures (tree.js, stepper.js) draw from the same output.
+      document.dispatchEvent(new CustomEvent('compilerstages:shown',
+        {detail: {view, text, env: envOf(view), result}}));
       document.body.classList.remove('running');
       document.body.offsetHeight;  // lay out now, to time it
       const laidOut = performance.now();
@@ -403,6 +406,7 @@
     saveFragment();
     // A mark stands for the last run's text: gone once the text changes.
     $('backdrop').replaceChildren();
+    document.dispatchEvent(new CustomEvent('compilerstages:changed'));
     clearTimeout(timer);
     waiting = true;
     timer = setTimeout(runNow, DEBOUNCE_MS);
