@@ -148,6 +148,7 @@ struct tree_node {
     int symbol;
     int rule;          // for a nonterminal
     long long token;   // for a token: its number; for a nonterminal: its first token's
+    long long last;    // the number of its last token
     int first_child;
     int next_sibling;
 };
@@ -162,7 +163,7 @@ int new_node(int symbol, int rule, long long token_number)
         node_room = node_room == 0 ? 256 : node_room * 2;
         nodes = (tree_node *)must_allocate(realloc(nodes, (size_t)node_room * sizeof *nodes));
     }
-    nodes[node_count] = {symbol, rule, token_number, -1, -1};
+    nodes[node_count] = {symbol, rule, token_number, token_number, -1, -1};
     return node_count++;
 }
 
@@ -217,6 +218,7 @@ step_result reduce(stack_view &s, int rule, bool building_tree)
     if (building_tree) {
         int first_entry = depth(s) - length;
         node = new_node(lr_rule_lhs(rule), rule, nodes[stack_nodes[first_entry]].token);
+        nodes[node].last = nodes[stack_nodes[first_entry + length - 1]].last;
         for (int i = length - 1; i >= 0; i--) {
             int child = stack_nodes[first_entry + i];
             nodes[child].next_sibling = nodes[node].first_child;
@@ -756,14 +758,18 @@ void print_tree_from(int root)
             fputs("  ", stderr);
         if (level > 40)
             fprintf(stderr, "[%d] ", level);
+        // Where the node stands: from the first byte of its first token to
+        // the last byte of its last (a token lies within one line).
         const scanned_token &at = tokens[node.token - first];
+        const scanned_token &last = tokens[node.last - first];
+        long end_column = last.column + (last.length > 0 ? last.length - 1 : 0);
         if (node.symbol >= lr_terminal_count()) {
-            fprintf(stderr, "%s (rule %d) %ld:%ld\n", lr_symbol_name(node.symbol),
-                    node.rule - 1, at.line, at.column);
+            fprintf(stderr, "%s (rule %d) ", lr_symbol_name(node.symbol), node.rule - 1);
         } else {
             print_found(stderr, at);
-            fprintf(stderr, " %ld:%ld\n", at.line, at.column);
+            fputc(' ', stderr);
         }
+        fprintf(stderr, "%ld:%ld-%ld:%ld\n", at.line, at.column, last.line, end_column);
         // Children are pushed last first, so they come out in order.
         int children = 0;
         for (int child = node.first_child; child >= 0; child = nodes[child].next_sibling)

@@ -381,27 +381,35 @@ STACK_LINES = [
 ]
 
 # The tree of a rejected statement: the subtrees on the parser's stack when
-# it meets the first error ('+' where a statement begins).
-REJECTED_TREE = ("switch (x) { case 1: a = b + 1; case 2: + }",
-                 ['"switch" 1:1', "'(' 1:8", 'identifier "x" 1:9', "')' 1:10", "'{' 1:12",
-                  "case_list (rule 7) 1:14",
-                  "  case_clause (rule 8) 1:14",
-                  '    "case" 1:14',
-                  "    number 1 1:19",
-                  "    ':' 1:20",
-                  "    statement_list (rule 11) 1:22",
-                  "      statement (rule 12) 1:22",
-                  "        expression (rule 14) 1:22",
-                  '          identifier "a" 1:22',
-                  "          '=' 1:24",
-                  "          expression (rule 15) 1:26",
-                  "            expression (rule 27) 1:26",
-                  '              identifier "b" 1:26',
-                  "            '+' 1:28",
-                  "            expression (rule 28) 1:30",
-                  "              number 1 1:30",
-                  "        ';' 1:31",
-                  '"case" 1:33', "number 2 1:38", "':' 1:39"])
+# it meets the first error ('+' where a statement begins). Each node ends
+# with its span, from the first byte of its first token to the last byte of
+# its last (a number and an identifier of several bytes show the end).
+REJECTED_TREE = ("switch (x) { case 10: abc = b + 1; case 2: + }",
+                 ['"switch" 1:1-1:6',
+                  "'(' 1:8-1:8",
+                  'identifier "x" 1:9-1:9',
+                  "')' 1:10-1:10",
+                  "'{' 1:12-1:12",
+                  'case_list (rule 7) 1:14-1:34',
+                  '  case_clause (rule 8) 1:14-1:34',
+                  '    "case" 1:14-1:17',
+                  '    number 10 1:19-1:20',
+                  "    ':' 1:21-1:21",
+                  '    statement_list (rule 11) 1:23-1:34',
+                  '      statement (rule 12) 1:23-1:34',
+                  '        expression (rule 14) 1:23-1:33',
+                  '          identifier "abc" 1:23-1:25',
+                  "          '=' 1:27-1:27",
+                  '          expression (rule 15) 1:29-1:33',
+                  '            expression (rule 27) 1:29-1:29',
+                  '              identifier "b" 1:29-1:29',
+                  "            '+' 1:31-1:31",
+                  '            expression (rule 28) 1:33-1:33',
+                  '              number 1 1:33-1:33',
+                  "        ';' 1:34-1:34",
+                  '"case" 1:36-1:39',
+                  'number 2 1:41-1:41',
+                  "':' 1:42-1:42"])
 
 HIGH_NOTE = "note: bytes from 0x80 up (UTF-8 text among them) belong to no token"
 # (case, file, lines the diagnostic must hold, a text it must not hold):

@@ -1,0 +1,71 @@
+#ifndef COMMON_STAGE_LIMITS_H
+#define COMMON_STAGE_LIMITS_H
+
+// Every size and wait of the programs that a builder may tune or a reader
+// must know, in one place, each with what it is and when to change it.
+// A knob in #ifndef may be set by the build (-DNAME=VALUE, or a CMake cache
+// variable where one is named); a knob without it is part of what a
+// program does, and changing it changes the program's output. Messages
+// that name a limit are built from these constants.
+
+// ---- Scanners reading a file (scanner_input.h) -------------------------
+
+// The longest token a scanner reading a file takes, in bytes. A longer one
+// ends the scan with the scanner's own "input buffer overflow" error
+// (status 2). The scanner's buffer size is an int that doubles as a token
+// outgrows it: a buffer of 1 GiB would overflow it at the next doubling,
+// so the buffer stops at this size plus its two end-of-buffer bytes. Lower
+// it (CMake: -DLONGEST_TOKEN=BYTES) to bound the memory a scan may take;
+// the tests and fuzz targets build programs with a small one to reach the
+// overflow with a small input.
+#ifndef LONGEST_TOKEN
+#define LONGEST_TOKEN (512L << 20)
+#endif
+
+// How long a scanner's refill may wait for a pipe's writer to fill a
+// request that only a grown buffer makes, per MiB asked, in nanoseconds
+// (scanner_input.h tells why). A writer that keeps up needs about a
+// millisecond per MiB; raise it only for a writer known to be slower.
+#ifndef REFILL_WAIT_NS_PER_MIB
+#define REFILL_WAIT_NS_PER_MIB 4000000LL
+#endif
+
+// ---- The token listers ---------------------------------------------------
+
+// The listers' own output buffer, in bytes (token_output.h): the token
+// lines gather there and go out in one write when it is full. bench/README.md
+// has the runs that chose 64 KiB; a larger one gains nothing measurable.
+#ifndef TOKEN_OUTPUT_SIZE
+#define TOKEN_OUTPUT_SIZE (1 << 16)
+#endif
+
+// query_lexer's line buffer, in bytes: a query line of at most
+// QUERY_LINE_SIZE - 1 characters and the terminating NUL. The program's
+// contract (999 characters, its warnings and manual page) rests on it.
+#define QUERY_LINE_SIZE 1000
+
+// ---- The platform layer (platform.h) -------------------------------------
+
+// The pause, in milliseconds, that ends a paste on a terminal when
+// query_lexer discards what was typed or pasted after its line (POSIX).
+// Raise it for a terminal that delivers a paste slowly (a slow remote link).
+#ifndef PASTE_PAUSE_MS
+#define PASTE_PAUSE_MS 20
+#endif
+
+// The pieces, in bytes, in which the platform layer reads what it reads on
+// the side of the scanners: what was typed ahead (POSIX), the bytes passed
+// over to reach a line of a text-mode file and that line itself (Windows).
+// Only the number of reads depends on them.
+#define SIDE_READ_SIZE 4096
+#define TEXT_LINE_READ_SIZE (1 << 16)
+
+// ---- const_fold ----------------------------------------------------------
+
+// The bad lines of a table file (CONST_FOLD_TABLE) that const_fold reports:
+// at the next one, a note says that more follow, and the reading stops.
+// Enough for a learner to start on, and a bounded message for any file, a
+// never-ending one included. Its manual page names the number.
+#define TABLE_MESSAGES 10
+
+#endif
