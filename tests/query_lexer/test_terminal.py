@@ -14,8 +14,8 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, Result, command, lines, main, skip_unless_posix  # noqa: E402
+from listers import PROMPT  # noqa: E402
 
-PROMPT = "Enter your SQL query:"
 
 
 def discarded(count):
