@@ -5,6 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ProgramTest, lines, main, run  # noqa: E402
 
 from test_program import RUN_OUTPUT  # noqa: E402

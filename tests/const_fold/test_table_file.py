@@ -7,6 +7,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import PLATFORM, ProgramTest, lines, main, make_dir, on_windows, run  # noqa: E402
 
 from test_program import RUN_OUTPUT  # noqa: E402
@@ -103,6 +104,9 @@ BAD_TABLES = [
      "4:4: error: 2 fields; " + FIELDS + "\nt.txt:6:1: error: record 6 does not fit: the table"
      " has room for 5 records"),
 ]
+
+# The table files above seed the fuzz target of the table reader.
+SEEDS = [contents for _, contents, *_ in GOOD_TABLES + BAD_TABLES]
 
 BAD_LINE = "+ 2\n"
 
