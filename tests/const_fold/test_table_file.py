@@ -98,6 +98,10 @@ BAD_TABLES = [
     ("one record too many", "".join(r + "\n" for r in FOLDABLE) + "\n  + 9 9 t9\n",
      "%d:3: error: record %d does not fit: the table has room for %d records"
      % (ROOM + 2, ROOM + 1, ROOM)),
+    ("three records too many: said once, at the first",
+     "".join(r + "\n" for r in FOLDABLE + ["+ 1 1 x", "+ 1 1 y", "+ 1 1 z"]),
+     "%d:1: error: record %d does not fit: the table has room for %d records"
+     % (ROOM + 1, ROOM + 1, ROOM)),
     # The count goes on through bad lines: the fifth line is record 5.
     ("the first record beyond the room after a bad line",
      "".join(r + "\n" for r in FOLDABLE[:3]) + "+ 1\n+ 1 1 a\n+ 1 1 b\n",
