@@ -8,23 +8,15 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import source_constants  # noqa: E402
 from harness import PLATFORM, ProgramTest, lines, main, make_dir, on_windows, run  # noqa: E402
 
 from test_program import RUN_OUTPUT  # noqa: E402
 
-LIMITS = os.path.join(os.path.dirname(__file__), "..", "..", "common", "stage_limits.h")
-
-
-def constant(name):
-    """A number that stage_limits.h defines, so that a changed limit moves
-    the tests with it."""
-    with open(LIMITS) as f:
-        return int(re.search(r"#define %s (\d+)\n" % name, f.read()).group(1))
-
-
 # The room is the built-in table's size: five records.
 ROOM = 5
-MESSAGES = constant("TABLE_MESSAGES")
+# The bad lines reported before the note that more follow.
+MESSAGES = source_constants.constant("const_fold/table_file.cpp", "TABLE_MESSAGES")
 
 
 def table_run(contents, env=None):
