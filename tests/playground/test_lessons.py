@@ -86,7 +86,6 @@ class Tokens(PageCase):
         self.assertTrue(self.element("stdout").is_displayed())
         self.assertShows(run("ddl_lexer", files={"test.txt": text.encode("utf-8")},
                              env={"DDL_LEXER_EXPLAIN": "1"}))
-        self.browser.screenshot("ddl_lexer_tokens")
 
     def test_hover_lights_the_lexeme(self):
         # A tab before a token, a two-word keyword, the two bytes of one
@@ -105,6 +104,11 @@ class Tokens(PageCase):
         for li in high:
             ActionChains(self.driver).move_to_element(li).perform()
             self.assertEqual(self.script(LIT, "#backdrop"), "\xe9")
+        # The sample, a token pointed at.
+        self.driver.find_element(By.XPATH, '//button[text()="samples/test.txt"]').click()
+        self.wait_idle()
+        self.assertEqual(self.hover_item("NOT_NULL"), "NOT NULL")
+        self.browser.screenshot("ddl_lexer_tokens")
 
     def test_cursor_finds_its_token(self):
         text = "CREATE TABLE orders (id INTEGER);"
@@ -250,6 +254,7 @@ class Diagnostics(PageCase):
                 self.assertEqual(self.script("return document.activeElement.id"), "source")
                 self.assertEqual((field.get_property("selectionStart"),
                                   field.get_property("selectionEnd")), (index, index))
+        self.browser.screenshot("switch_checker_diagnostics")
         # The help's place is marked where the insertion goes.
         marks = self.script("""
             return Array.from(document.querySelectorAll('#backdrop mark.help'),
@@ -285,8 +290,15 @@ class ConstFold(PageCase):
         # Explained, then back to the built-in table.
         self.driver.find_element(By.NAME, "explain").click()
         self.wait_idle()
-        self.assertShows(run("const_fold", files={"table.txt": table},
-                             env={"CONST_FOLD_TABLE": "table.txt", "CONST_FOLD_EXPLAIN": "1"}))
+        native = run("const_fold", files={"table.txt": table},
+                     env={"CONST_FOLD_TABLE": "table.txt", "CONST_FOLD_EXPLAIN": "1"})
+        self.assertShows(native)
+        # Each explaining line an item of its own, its kind told apart.
+        items = self.script("""
+            return Array.from(document.querySelectorAll('#lesson-list > li'),
+                              li => [li.className, li.textContent]);""")
+        self.assertEqual([text for _, text in items], native.stderr.decode().splitlines())
+        self.assertEqual([kind for kind, _ in items], ["diagnostic record"] * 3)
         self.element("builtin").click()
         self.wait_idle()
         self.assertShows(run("const_fold", env={"CONST_FOLD_EXPLAIN": "1"}))
