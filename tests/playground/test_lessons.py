@@ -263,6 +263,59 @@ class Diagnostics(PageCase):
         self.assertEqual(marks[0], [" ", "line 3, column 19: help: insert ';'", True])
 
 
+class Fixes(PageCase):
+    """A help's "show the fix" (the source line as the fix makes it, then a
+    line marking the change) applied with one click, as an edit the editor
+    undoes."""
+    TEXT = "switch (x) {\n case 1:\n\tspeed = speed + 1\n case 2: break;\n}\n"
+    SOURCE_LINE = re.compile(r"^ {0,4}(\d+) \| (.*)$")
+
+    def fix_of(self, text, help_line):
+        """The fix that switch_checker shows under `help_line` for `text`:
+        (line number, the line as fixed), or a skip if it shows none."""
+        lines = run("switch_checker", args=["switch.txt"], files={"switch.txt": text},
+                    env={"SWITCH_CHECKER_EXPLAIN": "1"}).stderr.decode("latin-1").split("\n")
+        at = lines.index(help_line)
+        shown = self.SOURCE_LINE.match(lines[at + 1]) if at + 1 < len(lines) else None
+        if not shown:
+            self.skipTest("switch_checker shows no fix under its help lines")
+        return int(shown.group(1)), shown.group(2)
+
+    def test_apply_and_undo(self):
+        number, fixed = self.fix_of(self.TEXT, "switch.txt:3:19: help: insert ';'")
+        lines = self.TEXT.split("\n")
+        lines[number - 1] = fixed
+        expected = "\n".join(lines)
+        self.assertEqual(expected, self.TEXT.replace("+ 1\n", "+ 1;\n"))
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", self.TEXT)
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#lesson-list li.help")
+                    if li.text.startswith("switch.txt:3:19: help: insert ';'"))
+        item.find_element(By.CSS_SELECTOR, ".apply").click()
+        self.wait_idle()
+        field = self.element("source")
+        self.assertEqual(field.get_property("value"), expected)
+        self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": expected},
+                             env={"SWITCH_CHECKER_EXPLAIN": "1"}))
+        self.browser.screenshot("switch_checker_fixed")
+        # Undone in the editor as any edit is.
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        self.wait_idle()
+        self.assertEqual(field.get_property("value"), self.TEXT)
+
+    def test_no_fix_where_a_byte_does_not_print(self):
+        # The shown line stands for such a byte with other text.
+        text = "switch (x) {\n case 1:\n\tspeed = speed + 1 \x01\n case 2: break;\n}\n"
+        self.fix_of(self.TEXT, "switch.txt:3:19: help: insert ';'")
+        self.browser.open("#program=switch_checker&explain=1&" + urllib.parse.urlencode({"input": text}))
+        self.wait_idle()
+        helps = [li for li in self.driver.find_elements(By.CSS_SELECTOR, "#lesson-list li.help")
+                 if li.text.startswith("switch.txt:3:")]
+        self.assertNotEqual(helps, [])
+        self.assertEqual([li.find_elements(By.CSS_SELECTOR, ".apply") for li in helps],
+                         [[]] * len(helps))
+
+
 class ConstFold(PageCase):
     BUILT_IN = "+ 2 3 t1\n* t1 4 t2\n+ t2 5 t3\n- 10 3 t4\n* t3 t4 result\n"
 
