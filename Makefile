@@ -75,6 +75,16 @@ test-posix: deps-tests
 	cmake --build --preset posix -j$(JOBS)
 	ctest --preset posix -j$(JOBS)
 
+# The whole suite again, built with every refill of a scanner's buffer one
+# read of what is there, the path that Windows and WebAssembly take (their
+# platforms cannot tell that more bytes are ready): here it runs through
+# the native suite, pipes and terminals included, in build-one-read/.
+.PHONY: test-one-read
+test-one-read: deps-tests
+	cmake --preset one-read
+	cmake --build --preset one-read -j$(JOBS)
+	ctest --preset one-read -j$(JOBS)
+
 # The four programs for 64-bit Windows, cross-built with MinGW-w64 in
 # build-windows/bin/ (.exe files), and the behaviour tests run on them under
 # Wine, one test at a time: Wine started from two tests at once now and then
@@ -150,7 +160,7 @@ fuzz:
 # Every build goes; of the fuzz build, the corpora that fuzz/run has grown
 # and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-posix build-windows build-wasm build-asan build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-one-read build-windows build-wasm build-asan build-minimal build-playground bench/out
 	if [ -d build-fuzz ]; then \
 	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
 	fi

@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ONE_READ_PER_REFILL, ProgramTest,  # noqa: E402
                      clause, closed_stdout_error, lines, main, make_dir, on_windows, program,
-                     raw, run, run_measured)
+                     raw, run, run_measured, skip_unless_posix)
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -144,6 +144,7 @@ class Program(ProgramTest):
         # the name is scanned again only a few times: about a second of CPU.
         # Handed what is there at each pause, the name would be scanned again
         # at each MiB: over ten seconds.
+        skip_unless_posix(ONE_READ_PER_REFILL)
         folder = self.enterContext(tempfile.TemporaryDirectory())
         pipe = os.path.join(folder, "pipe")
         os.mkfifo(pipe)
