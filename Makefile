@@ -1,5 +1,6 @@
 # A thin layer over CMake. The commands of the README:
-#   make demo   installs what is missing, builds, and runs the programs on the samples
+#   make demo   installs what is missing, builds, and runs the programs on the samples,
+#               then switch_checker explaining why it rejects its rejected sample
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
@@ -42,6 +43,8 @@ demo: programs
 	@echo '== switch_checker, on an accepted and a rejected sample'
 	@build/bin/switch_checker samples/switch_accepted.txt
 	@build/bin/switch_checker samples/switch_rejected.txt
+	@echo '== switch_checker on the rejected sample again, explaining (SWITCH_CHECKER_EXPLAIN=1)'
+	@SWITCH_CHECKER_EXPLAIN=1 build/bin/switch_checker samples/switch_rejected.txt
 	@echo '== query_lexer, reading samples/query.sql'
 	@build/bin/query_lexer < samples/query.sql
 	@echo '== const_fold'
