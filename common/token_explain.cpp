@@ -26,7 +26,7 @@ long column = 1;
 char previous_text[16];
 size_t previous_length = 0;
 bool previous_high_byte = false;
-enum Blanks { NO_BLANKS, ONE_SPACE, OTHER_BLANKS } blanks_after_previous = NO_BLANKS;
+enum blanks_seen { NO_BLANKS, ONE_SPACE, OTHER_BLANKS } blanks_after_previous = NO_BLANKS;
 
 // Line-buffered streams while explaining, in buffers of our own.
 char stdout_line[4096];
