@@ -60,4 +60,12 @@
 #define SIDE_READ_SIZE 4096
 #define TEXT_LINE_READ_SIZE (1 << 16)
 
+// ---- const_fold ----------------------------------------------------------
+
+// The bad lines of a table file (CONST_FOLD_TABLE) that const_fold reports:
+// at the next one, a note says that more follow, and the reading stops.
+// Enough for a learner to start on, and a bounded message for any file, a
+// never-ending one included. Its manual page names the number.
+#define TABLE_MESSAGES 10
+
 #endif

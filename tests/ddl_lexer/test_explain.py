@@ -13,6 +13,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(__file__))
 import test_tokens  # noqa: E402
 from harness import ProgramTest, command, lines, main, run, text_lines  # noqa: E402
+from listers import (BLANKS_NOTE, CASE_NOTE, CR_NOTE, HIGH_NOTE, PAIR_CASE_NOTE,  # noqa: E402
+                     QUOTE_NOTE)
 from token_spans import spans, without_spans  # noqa: E402
 
 EXPLAIN = {"DDL_LEXER_EXPLAIN": "1"}
@@ -84,15 +86,6 @@ ESCAPES = [
       '1:8: note: bytes from 0x80 up are not letters: each is an OTHER token'
       ' (UTF-8 text among them)']),
 ]
-
-CASE_NOTE = '%s: note: keywords are upper case: "%s" is an identifier; the keyword is %s'
-PAIR_CASE_NOTE = '%s: note: keywords are upper case: "%s" is two tokens; the keyword is %s'
-BLANKS_NOTE = ('%s: note: "%s" and "%s" are two tokens: a two-word keyword takes exactly'
-               ' one space between its words (%s %s)')
-CR_NOTE = "%s: note: a carriage return: the line ends in CRLF; convert the file first (tr -d '\\r')"
-HIGH_NOTE = ("%s: note: bytes from 0x80 up are not letters: each is an OTHER token"
-             " (UTF-8 text among them)")
-QUOTE_NOTE = "%s: note: there are no string literals: a quote is an OTHER token of its own"
 
 NOTES = [
     ("create Table",

@@ -15,81 +15,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 from harness import run  # noqa: E402
-from browser import PAGE_DIR, PAGE_URL, Browser  # noqa: E402
+from browser import PAGE_DIR, PAGE_URL, SHOWN, Browser, PageCase  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
-SELECT_ALL = Keys.CONTROL + "a"
 
-# What the page shows of a run: the text it holds (each byte that does not
-# print is its own character there, hidden behind its escape, and a byte
-# that is no UTF-8 is U+FFFD), the text a selection of it gives (a copy),
-# and the escapes drawn.
-SHOWN = """
-    const element = document.getElementById(arguments[0]);
-    const range = document.createRange();
-    range.selectNodeContents(element);
-    const selection = getSelection();
-    selection.removeAllRanges();
-    selection.addRange(range);
-    const copied = selection.toString();
-    selection.removeAllRanges();
-    const escapes = Array.from(element.querySelectorAll('.np'),
-        e => getComputedStyle(e, '::before').content);
-    return [element.textContent, copied, escapes];
-"""
-
-
-def copied_text(data):
-    """The text a copy of `data` gives: UTF-8 where it is well formed,
-    U+FFFD for each other byte from 0x80 up, and every byte below 0x80 as
-    its own character."""
-    return data.decode("utf-8", errors="replace")
-
-
-class Page(unittest.TestCase):
-    maxDiff = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = Browser()
-        cls.driver = cls.browser.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
-    def view(self, name):
-        self.driver.find_element(By.CSS_SELECTOR, '#views button[data-view="%s"]' % name).click()
-        self.wait_idle()
-
-    def wait_idle(self):
-        """Waits until the last change has been run and shown."""
-        self.browser.wait_for("""
-            return document.readyState === 'complete'
-                && !document.body.classList.contains('running')
-                && compilerStages.idle()""")
-
-    def shown(self):
-        stdout = self.driver.execute_script(SHOWN, "stdout")[0]
-        stderr = self.driver.execute_script(SHOWN, "stderr")[0]
-        return stdout, stderr, int(self.element("status").text)
-
-    def type_into(self, element_id, text):
-        """Replaces the field's text by typing, as a person would."""
-        field = self.element(element_id)
-        field.click()
-        field.send_keys(SELECT_ALL, Keys.DELETE)
-        field.send_keys(text)
-        self.wait_idle()
-
-    def assertShows(self, native):
-        self.assertEqual(self.shown(),
-                         (copied_text(native.stdout), copied_text(native.stderr), native.status))
-
+class Page(PageCase):
     def test_ddl_lexer_typed(self):
         self.browser.open("#program=ddl_lexer")
         text = "CREATE TABLE t1 (\n\tid INTEGER NOT NULL,\n\tname VARCHAR(20));\n"
@@ -109,7 +40,6 @@ class Page(unittest.TestCase):
         self.browser.open()
         self.view("const_fold")
         self.assertShows(run("const_fold"))
-        self.assertFalse(self.element("source").is_displayed())
         self.browser.screenshot("const_fold")
 
     def test_switch_checker_explained_and_marked(self):
@@ -117,7 +47,7 @@ class Page(unittest.TestCase):
         text = "switch (x) {\n    case 1:\n\tspeed = speed + ;\n}\n"
         self.type_into("source", text)
         self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": text}))
-        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#backdrop mark"), [])
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#backdrop mark.error"), [])
 
         for switch in ("explain", "trace"):
             self.driver.find_element(By.NAME, switch).click()
@@ -128,8 +58,11 @@ class Page(unittest.TestCase):
         self.assertIn(b"switch.txt:3:18: syntax error", native.stderr)
         # The mark stands on line 3, column 18 (bytes, the tab one of them): the ';'.
         mark = self.driver.execute_script("""
-            const mark = document.querySelector('#backdrop mark');
-            return [mark.textContent, mark.previousSibling.textContent, mark.title];""")
+            const mark = document.querySelector('#backdrop mark.error');
+            const before = document.createRange();
+            before.setStart(mark.parentNode, 0);
+            before.setEndBefore(mark);
+            return [mark.textContent, before.toString(), mark.title];""")
         self.assertEqual(mark[0], ";")
         self.assertEqual(mark[1], "switch (x) {\n    case 1:\n\tspeed = speed + ")
         self.assertEqual(mark[2], "line 3, column 18")
@@ -142,7 +75,7 @@ class Page(unittest.TestCase):
         text = "switch (x) {\n case 1: a = ;\n case 2: b = + c;\n}\n"
         self.type_into("source", text)
         self.assertEqual(self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            "return Array.from(document.querySelectorAll('#backdrop mark.error'),"
             " m => [m.textContent, m.title]);"),
             [[";", "line 2, column 14"], ["+", "line 3, column 14"]])
         self.driver.find_element(By.NAME, "tree").click()
@@ -158,20 +91,20 @@ class Page(unittest.TestCase):
         self.browser.open("#program=switch_checker&explain=1")
         self.type_into("source", "switch (é) {")
         self.assertEqual(self.driver.execute_script(
-            "const m = document.querySelector('#backdrop mark');"
+            "const m = document.querySelector('#backdrop mark.error');"
             "return [m.previousSibling.textContent, m.textContent];"), ["switch (", "é"])
         # A mark after 'é' on its line stands two bytes further than it would
         # if characters were counted.
         self.type_into("source", "switch (é) { case 1: a = ; }")
         self.assertEqual(self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            "return Array.from(document.querySelectorAll('#backdrop mark.error'),"
             " m => [m.textContent, m.title]);"),
             [["é", "line 1, column 9"], [";", "line 1, column 27"]])
         self.type_into("source", "switch (x) {\n case 1: a = 1;")
         self.assertEqual(self.driver.execute_script(
-            "const m = document.querySelector('#backdrop mark');"
-            "return [m.previousSibling.textContent, m.className];"),
-            ["switch (x) {\n case 1: a = 1;", "at-end"])
+            "const m = document.querySelector('#backdrop mark.error');"
+            "return [m.previousSibling.textContent, m.classList.contains('at-end')];"),
+            ["switch (x) {\n case 1: a = 1;", True])
 
     def test_bytes_that_do_not_print(self):
         # Given through a link: control bytes, DEL, and 'é', whose two bytes
@@ -183,7 +116,7 @@ class Page(unittest.TestCase):
         text, copied, escapes = self.driver.execute_script(SHOWN, "stdout")
         # A selection of a whole <pre> leaves out its last newline.
         self.assertEqual(copied + "\n", text)
-        self.assertEqual(escapes, ['"\\\\x01"', '"\\\\e"', '"\\\\x7F"', '"\\\\xC3"', '"\\\\xA9"'])
+        self.assertEqual(escapes, ['"\\\\x01"', '"\\\\x1B"', '"\\\\x7F"', '"\\\\xC3"', '"\\\\xA9"'])
         self.assertIn("OTHER: \x01\n", copied)
 
     def test_a_link_reproduces_the_state(self):

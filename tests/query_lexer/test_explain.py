@@ -12,10 +12,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(__file__))
 import test_tokens  # noqa: E402
 from harness import ProgramTest, lines, main, run  # noqa: E402
+from listers import (BLANKS_NOTE, CASE_NOTE, CR_NOTE, HIGH_NOTE, PAIR_CASE_NOTE,  # noqa: E402
+                     PROMPT, QUOTE_NOTE)
 from token_spans import spans, without_spans  # noqa: E402
 
 EXPLAIN = {"QUERY_LEXER_EXPLAIN": "1"}
-PROMPT = "Enter your SQL query:"
 
 RULES = [
     ("CREATE GLOBAL LOCAL TEMPORARY TABLE t1",
@@ -82,15 +83,6 @@ ESCAPES = [
       '1:5: OTHER "\\\\" (rule 37)',
       '1:6: OTHER "\\x1B" (rule 37)']),
 ]
-
-CASE_NOTE = '%s: note: keywords are upper case: "%s" is an identifier; the keyword is %s'
-PAIR_CASE_NOTE = '%s: note: keywords are upper case: "%s" is two tokens; the keyword is %s'
-BLANKS_NOTE = ('%s: note: "%s" and "%s" are two tokens: a two-word keyword takes exactly'
-               ' one space between its words (%s %s)')
-CR_NOTE = "%s: note: a carriage return: the line ends in CRLF; convert the file first (tr -d '\\r')"
-HIGH_NOTE = ("%s: note: bytes from 0x80 up are not letters: each is an OTHER token"
-             " (UTF-8 text among them)")
-QUOTE_NOTE = "%s: note: there are no string literals: a quote is an OTHER token of its own"
 
 NOTES = [
     ("select From wHeRe",
