@@ -12,9 +12,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ProgramTest, lines, main, run  # noqa: E402
+from listers import PROMPT  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-PROMPT_LINE = b"Enter your SQL query:\n"
 
 
 def read(path):
@@ -84,7 +84,7 @@ class RuleFiles(ProgramTest):
         self.assertRun(run("ddl_lexer", files={"test.txt": text}),
                        stdout=lines(*tokens, *query_words))
         self.assertRun(run("query_lexer", stdin=text),
-                       stdout=PROMPT_LINE + lines(*tokens, *(token for _, token in QUERY)))
+                       stdout=lines(PROMPT) + lines(*tokens, *(token for _, token in QUERY)))
 
 
 if __name__ == "__main__":
