@@ -99,6 +99,19 @@ windows: deps
 	cmake --build --preset windows -j$(JOBS)
 	ctest --preset windows -j1
 
+# For Windows users without a build machine: the four .exe of the Windows
+# build, their manual pages as plain text, the samples and a short README in
+# build-windows/compiler-stages-VERSION-windows-x64.zip (tools/windows-zip),
+# checked by unpacking it and running each program under Wine
+# (tools/check-windows-zip).
+.PHONY: windows-zip
+windows-zip: deps
+	@tools/install-deps --windows --man
+	cmake --preset windows
+	cmake --build --preset windows -j$(JOBS)
+	tools/windows-zip
+	tools/check-windows-zip
+
 # The four programs for WebAssembly, built with emscripten in
 # build-wasm/bin/ (.js files that node runs), and the behaviour tests run on
 # them under node. Debian's emcc finds its node modules through NODE_PATH.
