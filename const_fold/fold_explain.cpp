@@ -38,7 +38,9 @@ void decimal(long long value, char *text)
 {
     char digits[21];
     int n = 0;
-    unsigned long long rest = value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value;
+    unsigned long long rest = (unsigned long long)value;
+    if (value < 0)
+        rest = 0ULL - rest;
     do {
         digits[n++] = (char)('0' + rest % 10);
         rest /= 10;

@@ -28,7 +28,6 @@ char *field(Quadruple *q, int index, size_t *width)
 }
 
 struct Reading {
-    FILE *in;
     const char *name;
     FILE *messages;
     long line;             // the line being read, from 1
@@ -53,8 +52,8 @@ struct Reading {
 bool startMessage(Reading *r, long column)
 {
     if (r->bad_lines == TABLE_MESSAGES) {
-        fprintf(r->messages, "%s:%ld: note: more bad lines from here on; only the first %d are shown\n",
-                r->name, r->line, TABLE_MESSAGES);
+        fprintf(r->messages, "%s:%ld: note: more bad lines from here on; only the first %d"
+                " are shown\n", r->name, r->line, TABLE_MESSAGES);
         r->stopped = true;
         return false;
     }
@@ -138,8 +137,8 @@ void endLine(Reading *r, Quadruple *table, int room)
         } else if (!r->room_reported) {
             r->room_reported = true;
             if (startMessage(r, r->first_column))
-                fprintf(r->messages, "record %d does not fit: the table has room for %d records\n",
-                        r->records, room);
+                fprintf(r->messages, "record %d does not fit: the table has room for %d"
+                        " records\n", r->records, room);
         }
     }
     r->line++;
@@ -157,7 +156,6 @@ int readTable(FILE *in, const char *name, Quadruple *table, int room, FILE *mess
 {
     Reading r;
     memset(&r, 0, sizeof r);
-    r.in = in;
     r.name = name;
     r.messages = messages;
     r.line = 1;

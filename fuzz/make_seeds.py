@@ -2,10 +2,10 @@
 
 Every test module tests/<program>/test_*.py that has inputs for its program
 lists them in a module-level SEEDS: the texts of test.txt for ddl_lexer,
-typed lines for query_lexer, file contents for switch_checker. Each input of
-at most 4096 bytes becomes one seed file, along with the samples. Texts are
-turned into bytes as the test harness does (Latin-1: one character, one
-byte). Usage: make_seeds.py CORPUS_ROOT
+typed lines for query_lexer, file contents for switch_checker, table files
+for const_fold. Each input of at most 4096 bytes becomes one seed file,
+along with the samples. Texts are turned into bytes as the test harness
+does (Latin-1: one character, one byte). Usage: make_seeds.py CORPUS_ROOT
 """
 import hashlib
 import os
@@ -37,6 +37,7 @@ SOURCES = {
     "switch_checker_fd_fuzz": ("switch_checker", SWITCH_SAMPLES, FD_HEADERS),
     "switch_explain_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "query_lexer_fuzz": ("query_lexer", ["samples/query.sql"], [b""]),
+    "const_fold_table_fuzz": ("const_fold", [], [b""]),
 }
 
 

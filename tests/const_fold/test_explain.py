@@ -5,6 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ProgramTest, lines, main, run  # noqa: E402
 
 from test_program import RUN_OUTPUT  # noqa: E402
@@ -158,11 +159,13 @@ class Explain(ProgramTest):
                                lines("record 1: " + explained), 0)
 
     def test_every_record_numbered(self):
-        # The whole table's records, in order, each with its own verdict.
-        records = [v[0] for v in VERDICTS[:5]]
-        self.assertRun(table_run(records), tables(records, [v[1] for v in VERDICTS[:5]]),
-                       lines(*("record %d: %s" % (i + 1, v[2]) for i, v in enumerate(VERDICTS[:5]))),
-                       0)
+        # A whole table's records, in order, each with its own verdict.
+        # One of each verdict: folded, a name, an operator, a division by
+        # zero, a value too long.
+        chosen = [VERDICTS[i] for i in (0, 9, 15, 18, 21)]
+        records = [v[0] for v in chosen]
+        self.assertRun(table_run(records), tables(records, [v[1] for v in chosen]),
+                       lines(*("record %d: %s" % (i + 1, v[2]) for i, v in enumerate(chosen))), 0)
 
     def test_notes(self):
         for name, records, explained in NOTES:

@@ -7,23 +7,16 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import source_constants  # noqa: E402
 from harness import PLATFORM, ProgramTest, lines, main, make_dir, on_windows, run  # noqa: E402
 
 from test_program import RUN_OUTPUT  # noqa: E402
 
-LIMITS = os.path.join(os.path.dirname(__file__), "..", "..", "common", "stage_limits.h")
-
-
-def constant(name):
-    """A number that stage_limits.h defines, so that a changed limit moves
-    the tests with it."""
-    with open(LIMITS) as f:
-        return int(re.search(r"#define %s (\d+)\n" % name, f.read()).group(1))
-
-
 # The room is the built-in table's size: five records.
 ROOM = 5
-MESSAGES = constant("TABLE_MESSAGES")
+# The bad lines reported before the note that more follow.
+MESSAGES = source_constants.constant("const_fold/table_file.cpp", "TABLE_MESSAGES")
 
 
 def table_run(contents, env=None):
@@ -97,12 +90,19 @@ BAD_TABLES = [
     ("one record too many", "".join(r + "\n" for r in FOLDABLE) + "\n  + 9 9 t9\n",
      "%d:3: error: record %d does not fit: the table has room for %d records"
      % (ROOM + 2, ROOM + 1, ROOM)),
+    ("three records too many: said once, at the first",
+     "".join(r + "\n" for r in FOLDABLE + ["+ 1 1 x", "+ 1 1 y", "+ 1 1 z"]),
+     "%d:1: error: record %d does not fit: the table has room for %d records"
+     % (ROOM + 1, ROOM + 1, ROOM)),
     # The count goes on through bad lines: the fifth line is record 5.
     ("the first record beyond the room after a bad line",
      "".join(r + "\n" for r in FOLDABLE[:3]) + "+ 1\n+ 1 1 a\n+ 1 1 b\n",
      "4:4: error: 2 fields; " + FIELDS + "\nt.txt:6:1: error: record 6 does not fit: the table"
      " has room for 5 records"),
 ]
+
+# The table files above seed the fuzz target of the table reader.
+SEEDS = [contents for _, contents, *_ in GOOD_TABLES + BAD_TABLES]
 
 BAD_LINE = "+ 2\n"
 

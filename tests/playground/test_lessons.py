@@ -7,6 +7,7 @@ it); the escapes of bytes that do not print, as the programs write them;
 the const_fold view's own table. What the page shows is compared with the
 native programs' runs of the same input."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -163,6 +164,34 @@ class Tokens(PageCase):
             with self.subTest(row=row):
                 self.assertEqual(self.hover_item(row, "#line-backdrop"), lexeme)
         self.browser.screenshot("query_lexer_tokens")
+
+
+class Escapes(PageCase):
+    def test_as_the_programs_write_them(self):
+        # Every control byte an editor holds (a carriage return it makes a
+        # newline), DEL, and every byte from 0x80 up that UTF-8 text has:
+        # ddl_lexer lists each byte of a character as an OTHER token of its
+        # own, a byte that does not print on the token line and escaped on
+        # its explaining line. The page shows the same escape for it.
+        controls = [chr(b) for b in range(1, 32) if b not in (9, 10, 13)] + ["\x7f"]
+        high = ([chr(c) for c in range(0x80, 0xC0)] + [chr((lead - 0xC0) << 6) for lead in range(0xC3, 0xE0)]
+                + [chr(((lead - 0xE0) << 12) or 0x800) for lead in range(0xE0, 0xF0)]
+                + [chr(((lead - 0xF0) << 18) or 0x10000) for lead in range(0xF0, 0xF5)])
+        text = " ".join(controls + high)
+        self.browser.open("#" + urllib.parse.urlencode(dict(program="ddl_lexer", input=text,
+                                                            explain=1)))
+        self.wait_idle()
+        pairs = self.script("""
+            return Array.from(document.querySelectorAll('#lesson-list li.token'), li => {
+                const rows = li.querySelectorAll('.row');
+                const shown = Array.from(rows[0].querySelectorAll('.np'), e => e.dataset.show);
+                return [shown.join(''), rows[1].textContent];
+            }).filter(pair => pair[0] !== '');""")
+        written = [(shown, re.search(r' OTHER "(.*)" \(rule', line).group(1)) for shown, line in pairs]
+        self.assertEqual([shown for shown, _ in written], [line for _, line in written])
+        bytes_shown = {int(shown[2:], 16) if shown.startswith("\\x") else shown for shown, _ in written}
+        self.assertTrue(set(range(0x80, 0xF5)) - {0xC0, 0xC1} <= bytes_shown)
+        self.assertTrue({"\\v", "\\f", 0x07, 0x1B, 0x7F} <= bytes_shown)
 
 
 class Diagnostics(PageCase):
