@@ -1,13 +1,21 @@
 # A thin layer over CMake. The commands of the README:
-#   make demo   installs what is missing, builds, and runs the programs on the samples
+#   make demo   installs what is missing, builds, and runs the programs on the samples,
+#               then switch_checker explaining why it rejects its rejected sample
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
 # PRESET=ci builds it with every warning as an error (CI does); the default,
 # release, is the build for users and packagers.
 
-.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
+# Every target is a command, none a file.
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan test-posix test-one-read \
+        windows windows-zip wasm \
+        fuzz check-install check-minimal package check-package clean \
         playground test-playground bench-playground
+
+# cmake --build runs make in the build folder: without this, every one of
+# its sub-makes says which folder it enters and leaves.
+MAKEFLAGS += --no-print-directory
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
@@ -42,6 +50,8 @@ demo: programs
 	@echo '== switch_checker, on an accepted and a rejected sample'
 	@build/bin/switch_checker samples/switch_accepted.txt
 	@build/bin/switch_checker samples/switch_rejected.txt
+	@echo '== switch_checker on the rejected sample again, explaining (SWITCH_CHECKER_EXPLAIN=1)'
+	@SWITCH_CHECKER_EXPLAIN=1 build/bin/switch_checker samples/switch_rejected.txt
 	@echo '== query_lexer, reading samples/query.sql'
 	@build/bin/query_lexer < samples/query.sql
 	@echo '== const_fold'
@@ -69,31 +79,50 @@ test-asan:
 # The whole suite again, built with nothing declared beyond POSIX.1-2008
 # and every wait for input made by select(), as macOS makes it for
 # terminals: the build that other POSIX systems get, in build-posix/.
-.PHONY: test-posix
 test-posix: deps-tests
 	cmake --preset posix
 	cmake --build --preset posix -j$(JOBS)
 	ctest --preset posix -j$(JOBS)
 
+# The whole suite again, built with every refill of a scanner's buffer one
+# read of what is there, the path that Windows and WebAssembly take (their
+# platforms cannot tell that more bytes are ready): here it runs through
+# the native suite, pipes and terminals included, in build-one-read/.
+test-one-read: deps-tests
+	cmake --preset one-read
+	cmake --build --preset one-read -j$(JOBS)
+	ctest --preset one-read -j$(JOBS)
+
 # The four programs for 64-bit Windows, cross-built with MinGW-w64 in
 # build-windows/bin/ (.exe files), and the behaviour tests run on them under
 # Wine, one test at a time: Wine started from two tests at once now and then
 # fails to start a program on a busy machine.
-.PHONY: windows
 windows: deps
 	@tools/install-deps --windows
 	cmake --preset windows
 	cmake --build --preset windows -j$(JOBS)
 	ctest --preset windows -j1
 
+# For Windows users without a build machine: the four .exe of the Windows
+# build, their manual pages as plain text, the samples and a short README in
+# build-windows/compiler-stages-VERSION-windows-x64.zip (tools/windows-zip),
+# checked by unpacking it and running each program under Wine
+# (tools/check-windows-zip).
+windows-zip: deps
+	@tools/install-deps --windows --man
+	cmake --preset windows
+	cmake --build --preset windows -j$(JOBS)
+	tools/windows-zip
+	tools/check-windows-zip
+
 # The four programs for WebAssembly, built with emscripten in
 # build-wasm/bin/ (.js files that node runs), and the behaviour tests run on
-# them under node. Debian's emcc finds its node modules through NODE_PATH.
-.PHONY: wasm
+# them under node. Debian's emcc finds its node modules through NODE_PATH,
+# which the preset sets.
 wasm: deps
 	@tools/install-deps --wasm
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --preset wasm
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset wasm -j$(JOBS)
+	cmake --preset wasm
+	cmake --build --preset wasm -j$(JOBS)
 	ctest --preset wasm -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
@@ -122,12 +151,12 @@ check-package:
 	tools/check-package
 
 # The browser playground in build/playground/: the programs built by
-# emscripten in build-playground/, and the page around them.
-# Debian's emcc finds its node modules through NODE_PATH.
+# emscripten in build-playground/, and the page around them (NODE_PATH for
+# Debian's emcc is set by the preset, as for wasm).
 playground: deps
 	@tools/install-deps --playground
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --preset playground
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
+	cmake --preset playground
+	cmake --build --preset playground -j$(JOBS)
 
 # The playground's tests in headless chromium, against the native programs:
 # the build with the test suite, whose tables also run programs built for
@@ -150,7 +179,7 @@ fuzz:
 # Every build goes; of the fuzz build, the corpora that fuzz/run has grown
 # and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-posix build-windows build-wasm build-asan build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-one-read build-windows build-wasm build-asan build-minimal build-playground bench/out
 	if [ -d build-fuzz ]; then \
 	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
 	fi
