@@ -286,6 +286,8 @@ class Pictures(unittest.TestCase):
         shown = self.stepper()
         self.assertEqual(shown["kind"], "error")
         self.assertIn("Input rejected: syntax error", shown["action"])
+        self.assertIn("The report lists state 20's actions for \"identifier\", \"number\", \"break\".",
+                      shown["action"])
         self.assertEqual(shown["lookahead"], "Look-ahead: case at line 6, columns 5\u20138")
         # The look-ahead is marked where it stands: the second of two labels in a row.
         self.assertEqual(self.highlighted("lookahead"), "case")
