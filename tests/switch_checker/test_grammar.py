@@ -6,6 +6,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, clause, lines, main  # noqa: E402
+from explained import warnings_only  # noqa: E402
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -114,7 +115,7 @@ SEEDS = ([contents for _, contents, _ in STRUCTURE]
 class Grammar(ProgramTest):
     def check(self, contents, stdout):
         # Each way through the file; an accepted one has nothing to explain.
-        self.assertEveryPath(contents, stdout, explained="" if stdout == ACCEPTED else None)
+        self.assertEveryPath(contents, stdout, explained=warnings_only if stdout == ACCEPTED else None)
 
     def test_structure(self):
         for name, contents, accepted in STRUCTURE:

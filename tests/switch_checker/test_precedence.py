@@ -19,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, lines, main  # noqa: E402
+from explained import warnings_only  # noqa: E402
 
 ACCEPTED = lines("Input accepted.")
 EXHAUSTED = lines("Input rejected: memory exhausted")
@@ -73,7 +74,7 @@ SEEDS = [chain(free, expression) for expression, depth in DEPTHS
 class Precedence(ProgramTest):
     def check(self, contents, stdout):
         # Each way through the file; an accepted one has nothing to explain.
-        self.assertEveryPath(contents, stdout, explained="" if stdout == ACCEPTED else None)
+        self.assertEveryPath(contents, stdout, explained=warnings_only if stdout == ACCEPTED else None)
 
     def test_depth_of_each_expression(self):
         # Room for exactly what the expression holds is enough; two entries

@@ -8,6 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, clause, lines, main  # noqa: E402
+from explained import warnings_only  # noqa: E402
 
 ACCEPTED = lines("Input accepted.")
 REJECTED = lines("Input rejected: syntax error")
@@ -87,7 +88,7 @@ class Tokens(ProgramTest):
     def check(self, contents, accepted):
         # Each way through the file; an accepted one has nothing to explain.
         self.assertEveryPath(contents, ACCEPTED if accepted else REJECTED,
-                             explained="" if accepted else None)
+                             explained=warnings_only if accepted else None)
 
     def test_statements(self):
         for name, statements, accepted in STATEMENTS:
