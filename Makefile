@@ -6,8 +6,14 @@
 # PRESET=ci builds it with every warning as an error (CI does); the default,
 # release, is the build for users and packagers.
 
-.PHONY: all deps deps-tests programs build demo test bench debug test-asan fuzz check-install check-minimal package check-package clean \
+# Every target is a command, none a file.
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan test-posix windows wasm \
+        fuzz check-install check-minimal package check-package clean \
         playground test-playground bench-playground
+
+# cmake --build runs make in the build folder: without this, every one of
+# its sub-makes says which folder it enters and leaves.
+MAKEFLAGS += --no-print-directory
 
 # Build and test jobs: one per core, never unbounded. Every target takes it
 # (make JOBS=1 check-minimal); the scripts below are given it as JOBS.
@@ -69,7 +75,6 @@ test-asan:
 # The whole suite again, built with nothing declared beyond POSIX.1-2008
 # and every wait for input made by select(), as macOS makes it for
 # terminals: the build that other POSIX systems get, in build-posix/.
-.PHONY: test-posix
 test-posix: deps-tests
 	cmake --preset posix
 	cmake --build --preset posix -j$(JOBS)
@@ -79,7 +84,6 @@ test-posix: deps-tests
 # build-windows/bin/ (.exe files), and the behaviour tests run on them under
 # Wine, one test at a time: Wine started from two tests at once now and then
 # fails to start a program on a busy machine.
-.PHONY: windows
 windows: deps
 	@tools/install-deps --windows
 	cmake --preset windows
@@ -88,12 +92,12 @@ windows: deps
 
 # The four programs for WebAssembly, built with emscripten in
 # build-wasm/bin/ (.js files that node runs), and the behaviour tests run on
-# them under node. Debian's emcc finds its node modules through NODE_PATH.
-.PHONY: wasm
+# them under node. Debian's emcc finds its node modules through NODE_PATH,
+# which the preset sets.
 wasm: deps
 	@tools/install-deps --wasm
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --preset wasm
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset wasm -j$(JOBS)
+	cmake --preset wasm
+	cmake --build --preset wasm -j$(JOBS)
 	ctest --preset wasm -j$(JOBS)
 
 # Install into a temporary prefix; run each installed program and render
@@ -122,12 +126,12 @@ check-package:
 	tools/check-package
 
 # The browser playground in build/playground/: the programs built by
-# emscripten in build-playground/, and the page around them.
-# Debian's emcc finds its node modules through NODE_PATH.
+# emscripten in build-playground/, and the page around them (NODE_PATH for
+# Debian's emcc is set by the preset, as for wasm).
 playground: deps
 	@tools/install-deps --playground
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --preset playground
-	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build --preset playground -j$(JOBS)
+	cmake --preset playground
+	cmake --build --preset playground -j$(JOBS)
 
 # The playground's tests in headless chromium, against the native programs:
 # the build with the test suite, whose tables also run programs built for

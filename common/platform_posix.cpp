@@ -2,6 +2,7 @@
 // FreeBSD and the other BSDs. Nothing here goes beyond POSIX.1-2008, so the
 // build may ask for exactly that (-D_POSIX_C_SOURCE=200809L).
 #include "platform.h"
+#include "stage_limits.h"
 
 #include <cerrno>
 #include <climits>
@@ -105,12 +106,11 @@ void platform_line_buffered(FILE *stream, char *buffer, size_t size)
 
 long platform_discard_typed_ahead(int fd, bool rest_of_line)
 {
-    // A paste reaches the terminal as one burst: a pause of 20 ms ends it.
+    // A paste reaches the terminal as one burst: a pause ends it.
     // In canonical mode a terminal is readable once a complete line waits.
-    const int pause_ms = 20;
     long lines = 0;
-    char buffer[4096];
-    while (ready_within(fd, pause_ms)) {
+    char buffer[SIDE_READ_SIZE];
+    while (ready_within(fd, PASTE_PAUSE_MS)) {
         long count = platform_read(fd, buffer, sizeof buffer);
         if (count <= 0)
             break;

@@ -5,6 +5,7 @@
 // would answer a read at once, so a scanner's refill is one read of what
 // the descriptor hands over (a pipe hands over what its writer has written).
 #include "platform.h"
+#include "stage_limits.h"
 
 #include <climits>
 #include <io.h>
@@ -54,7 +55,7 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     if (resume < 0 || _lseeki64(fd, 0, SEEK_SET) != 0)
         return -1;
     long total = 0;
-    char passed[4096];
+    char passed[SIDE_READ_SIZE];
     while (offset > 0) {
         unsigned piece = offset < (long long)sizeof passed ? (unsigned)offset : sizeof passed;
         int count = _read(fd, passed, piece);
@@ -68,7 +69,7 @@ long platform_read_at(int fd, char *buffer, size_t size, long long offset)
     // A text-mode read may give fewer bytes than asked with more to come.
     while (offset == 0 && (size_t)total < size) {
         size_t left = size - (size_t)total;
-        int count = _read(fd, buffer + total, left < 65536 ? (unsigned)left : 65536u);
+        int count = _read(fd, buffer + total, left < TEXT_LINE_READ_SIZE ? (unsigned)left : (unsigned)TEXT_LINE_READ_SIZE);
         if (count < 0)
             total = -1;
         if (count <= 0)

@@ -16,16 +16,10 @@
 #include <cstdlib>
 
 #include "platform.h"
+#include "stage_limits.h"
 
-// The longest token a scanner takes, in bytes. The scanner's buffer size is
-// an int that doubles as a token outgrows it; a buffer of 1 GiB would
-// overflow it at the next doubling, so the buffer stops at this size plus
-// its two end-of-buffer bytes, and a longer token ends the scan with the
-// scanner's own "input buffer overflow" error. A build may set it lower
-// (the tests check that path with a small limit).
-#ifndef LONGEST_TOKEN
-#define LONGEST_TOKEN (512L << 20)
-#endif
+// The scanner's buffer stops at LONGEST_TOKEN (stage_limits.h) plus its two
+// end-of-buffer bytes, so its int-sized size never overflows.
 static_assert(LONGEST_TOKEN > 0 && LONGEST_TOKEN <= (INT_MAX - 2) / 2,
               "the scanner's buffer must double without overflowing an int");
 
@@ -47,7 +41,7 @@ static_assert(LONGEST_TOKEN > 0 && LONGEST_TOKEN <= (INT_MAX - 2) / 2,
 // pipe's 64 KiB at a time, a token of 64 MiB would be scanned a thousand
 // times over. So a request larger than `first_buffer_size` (one that only a
 // grown buffer makes) may also wait for the writer, at most 4 ms per MiB
-// asked in all: a writer that keeps up (a pipe moves a MiB in a millisecond
+// asked in all (REFILL_WAIT_NS_PER_MIB): a writer that keeps up (a pipe moves a MiB in a millisecond
 // or so) fills the request in one go, so the buffer doubles at each refill
 // and the token is scanned again only a few times; and a writer that stops
 // costs no more than a few times what one such scan costs.
@@ -66,7 +60,7 @@ inline int read_scanner_input(int fd, char *buffer, size_t size,
             if (!may_wait)
                 break;
             if (deadline == 0)
-                deadline = platform_clock_ns() + ((long long)(size >> 20) + 1) * 4000000LL;
+                deadline = platform_clock_ns() + ((long long)(size >> 20) + 1) * REFILL_WAIT_NS_PER_MIB;
             if (!platform_input_arrives(fd, deadline))
                 break;
         } else if (count == 0) {

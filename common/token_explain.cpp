@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "environment.h"
 #include "escape.h"
 #include "platform.h"
 
@@ -151,8 +152,7 @@ void advance(const char *text, size_t length)
 bool explain_tokens_if_asked(const char *variable, const char *name,
                              const char *const extra_keywords[])
 {
-    const char *asked = getenv(variable);
-    if (asked == nullptr || asked[0] == '\0')
+    if (!environment_asks(variable))
         return false;
     input_name = name;
     more_keywords = extra_keywords;
@@ -164,13 +164,18 @@ bool explain_tokens_if_asked(const char *variable, const char *name,
 void explain_token(const char *name, int rule, const char *text, size_t length)
 {
     long at_line = line, at_column = column;
+    // The place of the token's last byte: a token is never empty.
+    advance(text, length - 1);
+    long end_line = line, end_column = column;
+    advance(text + length - 1, 1);
+
     print_place(at_line, at_column);
     fprintf(stderr, "%s \"", name);
     print_escaped(stderr, text, length, '"');
-    fprintf(stderr, "\" (rule %d)\n", rule);
+    fprintf(stderr, "\" (rule %d) %ld:%ld-%ld:%ld\n", rule, at_line, at_column, end_line,
+            end_column);
     print_note(name, text, length, at_line, at_column);
 
-    advance(text, length);
     size_t kept = length < sizeof previous_text ? length : sizeof previous_text;
     memcpy(previous_text, text, kept);
     previous_length = length;

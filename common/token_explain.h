@@ -4,10 +4,12 @@
 // The token listers' explaining mode, asked for through the environment
 // (DDL_LEXER_EXPLAIN, QUERY_LEXER_EXPLAIN: set and not empty). Standard
 // error then gets one line per token, in the order of the token lines:
-//   test.txt:1:14: IDENTIFIER "t1" (rule 29)
+//   test.txt:1:14: IDENTIFIER "t1" (rule 29) 1:14-1:15
 // the place of the token's first byte (line and column counted from 1, a
-// column counting bytes), the token's name, its text in quotes (escape.h)
-// and the number of the rule that matched in the rule file's table. After
+// column counting bytes), the token's name, its text in quotes (escape.h),
+// the number of the rule that matched in the rule file's table, and the
+// token's span: the places of its first and of its last byte, so that a
+// reader can find the token in the input without undoing the escapes. After
 // a token that a learner most likely meant as something else, a note:
 //   test.txt:1:1: note: keywords are upper case: "create" is an identifier; the keyword is CREATE
 // A run of blanks writes nothing. Standard output gets the same bytes as

@@ -25,8 +25,8 @@
 // their own copy, and their own buffer.
 
 #include <cstdio>
-#include <unistd.h>
 
+#include "stage_limits.h"
 #include "stdout_check.h"
 #include "token_explain.h"
 
@@ -61,15 +61,15 @@ static inline void send_token_output()
 
 #include "platform.h"
 
-// The lines gather in a buffer of the program's own, 64 KiB (bench/README.md
-// tells why that size), which goes to standard output with one fwrite when
+// The lines gather in a buffer of the program's own, TOKEN_OUTPUT_SIZE
+// bytes (stage_limits.h), which goes to standard output with one fwrite when
 // the next line does not fit and when the program exits. Standard output is
 // unbuffered then, so each fwrite is one write of the whole block. On a
 // terminal the buffer is not used: each piece goes to stdio at once, whose
 // line buffering shows every line as it comes. Either way the first write
 // that fails ends the program there (stdout_check.h): a listing whose
 // output is gone is not scanned on.
-static char token_buffer[1 << 16];
+static char token_buffer[TOKEN_OUTPUT_SIZE];
 static char *token_end = token_buffer;       // where the next byte goes
 static char *token_room_end = token_buffer;  // the end of the buffer's room: none until
                                              // buffer_token_output, none on a terminal

@@ -2,17 +2,18 @@
 
 Every test module tests/<program>/test_*.py that has inputs for its program
 lists them in a module-level SEEDS: the texts of test.txt for ddl_lexer,
-typed lines for query_lexer, file contents for switch_checker. Each input of
-at most 4096 bytes becomes one seed file, along with the samples. Texts are
-turned into bytes as the test harness does (Latin-1: one character, one
-byte). Usage: make_seeds.py CORPUS_ROOT
+typed lines for query_lexer, file contents for switch_checker, table files
+for const_fold. Each input of at most 4096 bytes becomes one seed file,
+along with the samples. Texts are turned into bytes as the test harness
+does (Latin-1: one character, one byte). Usage: make_seeds.py CORPUS_ROOT
 """
 import hashlib
-import importlib.util
 import os
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from harness import raw, test_modules  # noqa: E402
 SWITCH_SAMPLES = ["samples/switch_accepted.txt", "samples/switch_rejected.txt"]
 
 # The fd target's inputs begin with a header (fuzz/switch_checker_fd_fuzz.cpp):
@@ -36,22 +37,12 @@ SOURCES = {
     "switch_checker_fd_fuzz": ("switch_checker", SWITCH_SAMPLES, FD_HEADERS),
     "switch_explain_fuzz": ("switch_checker", SWITCH_SAMPLES, [b""]),
     "query_lexer_fuzz": ("query_lexer", ["samples/query.sql"], [b""]),
+    "const_fold_table_fuzz": ("const_fold", [], [b""]),
 }
 
 
-def raw(text):
-    return text if isinstance(text, bytes) else text.encode("latin-1")
-
-
 def test_inputs(folder):
-    sys.path.insert(0, os.path.join(ROOT, "tests"))
-    path = os.path.join(ROOT, "tests", folder)
-    for name in sorted(os.listdir(path)):
-        if not (name.startswith("test_") and name.endswith(".py")):
-            continue
-        module_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(path, name))
-        module = importlib.util.module_from_spec(module_spec)
-        module_spec.loader.exec_module(module)
+    for module in test_modules(folder):
         for text in getattr(module, "SEEDS", []):
             yield raw(text)
 

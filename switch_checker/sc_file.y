@@ -18,16 +18,16 @@
 #define YYSTYPE_IS_TRIVIAL 1
 
 /* What happens once the whole switch statement has been read: the verdict,
- * then the end of the process, so nothing after the closing brace is ever
- * scanned. A build that must keep the process alive (a fuzzing harness) can
- * define its own, for example as puts("Input accepted."); YYACCEPT. */
+ * INPUT_ACCEPTED, then the end of the process, so nothing after the closing
+ * brace is ever scanned. A fuzzing harness defines its own, which returns. */
+#define INPUT_ACCEPTED "Input accepted."
 #ifndef ACCEPT_INPUT
 #ifdef EXPLAINING_BUILD
 /* The explaining build may show the parse tree before the end. */
 #define ACCEPT_INPUT()               \
     do {                             \
         fflush(stderr);              \
-        puts("Input accepted.");     \
+        puts(INPUT_ACCEPTED);        \
         fflush(stdout);              \
         explain_accepted();          \
         exit(0);                     \
@@ -36,7 +36,7 @@
 #define ACCEPT_INPUT()               \
     do {                             \
         fflush(stderr);              \
-        puts("Input accepted.");     \
+        puts(INPUT_ACCEPTED);        \
         exit(0);                     \
     } while (0)
 #endif

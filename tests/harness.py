@@ -12,6 +12,8 @@ programs' file suffix. A case that cannot exist on the platform is skipped
 with the reason, never passed silently.
 """
 import contextlib
+import dataclasses
+import importlib
 import json
 import os
 import pty
@@ -166,11 +168,6 @@ def make_dir(name):
     return lambda folder: os.mkdir(os.path.join(folder, name))
 
 
-def clause(statements):
-    """A switch statement whose one clause holds `statements`."""
-    return "switch (x) { case 1: " + statements + " }"
-
-
 class Result(NamedTuple):
     stdout: bytes
     stderr: bytes
@@ -210,13 +207,18 @@ def stop_writer(path, thread):
     thread.join(10)
 
 
-def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
-        argv0=None, wrapper=(), timeout=120, stdin_path=None, env=None, stdout_fd=None,
-        fifos=None, fifo_piece=1 << 20, held_fifos=None, text_mode_aware=False,
-        posix_only=None):
-    """Run program `name` in a new temporary folder.
+@dataclasses.dataclass(frozen=True)
+class Run:
+    """One run of a built program, in a new temporary folder. Only `name`
+    is needed; every other field left as it is means "nothing special".
 
-    files:       {relative path: contents} written there first
+    name:        the program, a name in BIN_DIR or a path
+    args:        its arguments
+    files:       {relative path: contents} written in the folder first
+    stdin:       the bytes of standard input
+    env:         variables to set for the program over the test's own; a
+                 value of None removes that variable
+    timeout:     seconds the run may take
     fifos:       {relative path: contents} made named pipes that a writer
                  fills in pieces of `fifo_piece` bytes and then closes
     held_fifos:  {relative path: contents} made named pipes holding
@@ -233,56 +235,87 @@ def run(name, args=(), files=None, stdin=b"", stdout_path=None, setup=None,
     stdin_path:  take standard input from this path, relative to the folder
                  (a directory gives a stream whose reads fail) instead of
                  the bytes of `stdin`
-    env:         variables to set for the program over the test's own; a
-                 value of None removes that variable
     text_mode_aware: the test expects what text-mode reading makes of its
                  input, so it runs wherever the input holds CR LF or 0x1A
     posix_only:  the reason why the run tells something only where the
                  programs are POSIX programs; elsewhere it is skipped
-    The status is the exit status, or 128 + N for death by signal N.
     """
-    if argv0 is not None:
-        skip_unless_posix("starting a program under another name")
-    if wrapper:
-        skip_unless_posix("a wrapper around the program (%s)" % wrapper[0])
-    if stdout_path is not None:
-        skip_unless_posix("standard output on %s" % stdout_path)
-    if stdout_fd is not None:
-        skip_unless_posix("a standard output that fails every write")
-    if stdin_path is not None:
-        skip_unless_posix("a directory as standard input")
-    if posix_only is not None:
-        skip_unless_posix(posix_only)
-    if (fifos or held_fifos) and PLATFORM == "windows":
-        raise unittest.SkipTest("a named pipe as the input: Windows has no FIFO in its file"
-                                " system (and Wine opens a Unix one only now and then)")
-    if (fifos or held_fifos) and PLATFORM == "wasm":
-        raise unittest.SkipTest("a named pipe as the input: node's file layer in emscripten"
-                                " fails every read of one")
-    if not text_mode_aware:
-        skip_on_text_mode(stdin, *(files or {}).values(), *(fifos or {}).values(),
-                          *(held_fifos or {}).values())
+    name: str
+    args: tuple = ()
+    files: dict = None
+    stdin: bytes = b""
+    env: dict = None
+    timeout: float = 120
+    fifos: dict = None
+    fifo_piece: int = 1 << 20
+    held_fifos: dict = None
+    setup: object = None
+    stdout_path: str = None
+    stdout_fd: int = None
+    argv0: str = None
+    wrapper: tuple = ()
+    stdin_path: str = None
+    text_mode_aware: bool = False
+    posix_only: str = None
+
+    def skip_where_impossible(self):
+        """Skips the running test (or subtest) where the platform cannot
+        make this run, with the reason."""
+        if self.argv0 is not None:
+            skip_unless_posix("starting a program under another name")
+        if self.wrapper:
+            skip_unless_posix("a wrapper around the program (%s)" % self.wrapper[0])
+        if self.stdout_path is not None:
+            skip_unless_posix("standard output on %s" % self.stdout_path)
+        if self.stdout_fd is not None:
+            skip_unless_posix("a standard output that fails every write")
+        if self.stdin_path is not None:
+            skip_unless_posix("a directory as standard input")
+        if self.posix_only is not None:
+            skip_unless_posix(self.posix_only)
+        if (self.fifos or self.held_fifos) and PLATFORM == "windows":
+            raise unittest.SkipTest("a named pipe as the input: Windows has no FIFO in its file"
+                                    " system (and Wine opens a Unix one only now and then)")
+        if (self.fifos or self.held_fifos) and PLATFORM == "wasm":
+            raise unittest.SkipTest("a named pipe as the input: node's file layer in emscripten"
+                                    " fails every read of one")
+        if not self.text_mode_aware:
+            skip_on_text_mode(self.stdin, *(self.files or {}).values(),
+                              *(self.fifos or {}).values(), *(self.held_fifos or {}).values())
+
+
+def run(name, args=(), **how):
+    """Runs program `name` with `args` as Run(name, args, **how) describes:
+    its Result. The status is the exit status, or 128 + N for death by
+    signal N."""
+    return execute(Run(name, tuple(args), **how))
+
+
+def execute(run):
+    """Carries out a Run: the one function every run goes through (the
+    playground's tables put their own in its place, to run each again in
+    the page)."""
+    run.skip_where_impossible()
     with tempfile.TemporaryDirectory() as folder:
-        for path, contents in (files or {}).items():
+        for path, contents in (run.files or {}).items():
             with open(os.path.join(folder, path), "wb") as f:
                 f.write(raw(contents))
         writers = []
         held = []
         try:
-            for path, contents in (fifos or {}).items():
+            for path, contents in (run.fifos or {}).items():
                 path = os.path.join(folder, path)
                 os.mkfifo(path)
-                writers.append((path, start_writer(path, raw(contents), fifo_piece)))
-            for path, contents in (held_fifos or {}).items():
+                writers.append((path, start_writer(path, raw(contents), run.fifo_piece)))
+            for path, contents in (run.held_fifos or {}).items():
                 path = os.path.join(folder, path)
                 os.mkfifo(path)
                 # Read-write, so the open does not wait for a reader.
                 held.append(os.open(path, os.O_RDWR))
                 os.write(held[-1], raw(contents))
-            if setup:
-                setup(folder)
-            return run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper,
-                          timeout, stdin_path, env)
+            if run.setup:
+                run.setup(folder)
+            return run_in(folder, run)
         finally:
             for fd in held:
                 os.close(fd)
@@ -310,34 +343,35 @@ def run_started(line, **how):
     return proc
 
 
-def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, timeout,
-           stdin_path, env):
-    exe = program(name)
-    out = (open(stdout_path, "wb") if stdout_path
-           else stdout_fd if stdout_fd is not None else subprocess.PIPE)
-    if stdin_path is not None:
-        source = os.open(os.path.join(folder, stdin_path), os.O_RDONLY)
+def run_in(folder, run):
+    """Starts the program of `run` in `folder`, made ready, and waits for it."""
+    exe = program(run.name)
+    out = (open(run.stdout_path, "wb") if run.stdout_path
+           else run.stdout_fd if run.stdout_fd is not None else subprocess.PIPE)
+    if run.stdin_path is not None:
+        source = os.open(os.path.join(folder, run.stdin_path), os.O_RDONLY)
         feed = {"stdin": source}
     else:
         source = None
-        feed = {"input": raw(stdin)}
+        feed = {"input": raw(run.stdin)}
     try:
         if RUNNER:
-            line, executable = command(name, args), None
-        elif wrapper:
-            line, executable = [*wrapper, exe, *args], None
+            line, executable = command(run.name, run.args), None
+        elif run.wrapper:
+            line, executable = [*run.wrapper, exe, *run.args], None
         else:
-            line, executable = [argv0 or exe, *args], exe
+            line, executable = [run.argv0 or exe, *run.args], exe
         proc = run_started(line, executable=executable,
                            cwd=folder, stdout=out, stderr=subprocess.PIPE,
-                           env={name: value for name, value in {**os.environ, **(env or {})}.items()
+                           env={name: value
+                                for name, value in {**os.environ, **(run.env or {})}.items()
                                 if value is not None},
-                           timeout=timeout,
+                           timeout=run.timeout,
                            # Python ignores SIGPIPE; left as it is, the child does too.
-                           restore_signals=stdout_fd is None,
+                           restore_signals=run.stdout_fd is None,
                            **feed)
     finally:
-        if stdout_path:
+        if run.stdout_path:
             out.close()
         if source is not None:
             os.close(source)
@@ -347,19 +381,6 @@ def run_in(folder, name, args, stdin, stdout_path, stdout_fd, argv0, wrapper, ti
 
 class ProgramTest(unittest.TestCase):
     maxDiff = None
-
-    def assertEveryPath(self, contents, stdout, status=0, explained=None):
-        """Runs switch_checker on a file holding `contents` each of the
-        three ways of SWITCH_CHECKER_PATHS, expecting the same standard
-        output and status each time, and nothing on standard error but the
-        explaining run's diagnostic, checked only when `explained` gives
-        it."""
-        for path, arguments in SWITCH_CHECKER_PATHS:
-            stderr = b""
-            if path == "explaining":
-                stderr = (lambda err: True) if explained is None else explained
-            self.assertRun(run("switch_checker", ["in.txt"], **arguments(contents)),
-                           stdout, stderr, status, path)
 
     def assertRun(self, result, stdout=b"", stderr=b"", status=0, path=None):
         """Compare all three outcomes at once. `stderr` may be a function
@@ -378,16 +399,24 @@ class ProgramTest(unittest.TestCase):
                          result.stdout[:2000], result.stderr[:2000], result.status))
 
 
-# switch_checker's three ways through one file: the file scanner reading a
-# regular file, the stream scanner reading a FIFO that a writer fills and
-# closes, and the explaining parser and scanner reading the regular file.
-# (path, run arguments beside the file's name)
-SWITCH_CHECKER_PATHS = [
-    ("regular file", lambda contents: {"files": {"in.txt": contents}}),
-    ("FIFO", lambda contents: {"fifos": {"in.txt": contents}, "timeout": 30}),
-    ("explaining", lambda contents: {"files": {"in.txt": contents},
-                                     "env": {"SWITCH_CHECKER_EXPLAIN": "1"}}),
-]
+def test_modules(folder, but=()):
+    """The modules of the test tables tests/FOLDER/test_*.py, but those
+    named in `but`, imported as each imports its neighbours when run as a
+    script: with its own folder first on the path. A neighbour whose name a
+    module of another folder holds (each lister has a test_tokens) is
+    imported again from this folder."""
+    folder = os.path.join(HERE, folder)
+    names = sorted(name[:-len(".py")] for name in os.listdir(folder) if name.endswith(".py"))
+    for name in names:
+        found = getattr(sys.modules.get(name), "__file__", None)
+        if found and os.path.dirname(os.path.abspath(found)) != folder:
+            del sys.modules[name]
+    sys.path.insert(0, folder)
+    try:
+        return [importlib.import_module(name) for name in names
+                if name.startswith("test_") and name not in but]
+    finally:
+        sys.path.remove(folder)
 
 
 def main():

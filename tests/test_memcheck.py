@@ -36,6 +36,11 @@ CASES = [
     ("query_lexer on a line too long", "query_lexer", {"stdin": "x" * 1500 + "\n"}),
     ("query_lexer on empty input", "query_lexer", {}),
     ("const_fold", "const_fold", {}),
+    ("const_fold explaining a table of its own", "const_fold",
+     {"env": {"CONST_FOLD_TABLE": "t.txt", "CONST_FOLD_EXPLAIN": "1"},
+      "files": {"t.txt": "+ 1 1 a\r\n* a 2 b\n/ 5 0 c\n* 999999999 999999999 d\n% 1 2 e"}}),
+    ("const_fold refusing a bad table", "const_fold",
+     {"env": {"CONST_FOLD_TABLE": "t.txt"}, "files": {"t.txt": "+ 1\n\x00" + "x" * 40000}}),
 ]
 
 

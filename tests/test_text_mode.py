@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import TEXT_MODE, ProgramTest, lines, main  # noqa: E402
 from harness import run as run_any  # noqa: E402
+from listers import PROMPT  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "..", "samples")
@@ -79,7 +80,7 @@ class TextMode(ProgramTest):
         self.assertRun(run("ddl_lexer", files={"test.txt": b"CREATE\x1aTABLE\n"}),
                        lines("CREATE", *rest), "", 0)
         self.assertRun(run("query_lexer", stdin=b"ROWS\x1aTABLE\n"),
-                       lines("Enter your SQL query:", "ROWS", *rest), "", 0)
+                       lines(PROMPT, "ROWS", *rest), "", 0)
 
 
 if __name__ == "__main__":

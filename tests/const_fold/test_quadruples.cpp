@@ -1,6 +1,6 @@
-// The constant folder's functions, called directly: isNumber, foldConstant
-// and applyConstantFolding on single records and small tables, and the exact
-// bytes printQuadruples writes.
+// The constant folder's functions, called directly: isNumber, foldVerdict,
+// foldConstant and applyConstantFolding on single records and small tables,
+// the exact bytes printQuadruples writes, and readTable's records.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "quadruple.h"
+#include "table_file.h"
 
 namespace {
 
@@ -132,6 +133,108 @@ TEST(FoldConstant, NeverWritesOutsideTheRecord)
     expectFields(table[1], Quadruple{"=", "", "", "-99999999"});
     EXPECT_EQ(memcmp(&table[0], &guard, sizeof guard), 0);
     EXPECT_EQ(memcmp(&table[2], &guard, sizeof guard), 0);
+}
+
+struct VerdictCase {
+    Quadruple q;
+    FoldVerdict verdict;
+    long long value;  // for FOLDED and RESULT_TOO_LONG
+};
+
+// The first test that fails decides, in foldConstant's order: operand1,
+// operand2, the operator, the divisor, the value's length.
+const VerdictCase VERDICT_CASES[] = {
+    {{"+", "2", "3", "t1"},                    FOLDED, 5},
+    {{"/", "-7", "2", "t1"},                   FOLDED, -3},
+    {{"*", "t1", "4", "t2"},                   OPERAND1_NOT_NUMBER, 0},
+    {{"*", "t1", "t2", "t3"},                  OPERAND1_NOT_NUMBER, 0},
+    {{"%", "t1", "2", "t3"},                   OPERAND1_NOT_NUMBER, 0},
+    {{"*", "4", "t1", "t2"},                   OPERAND2_NOT_NUMBER, 0},
+    {{"%", "7", "2", "t1"},                    NOT_AN_OPERATOR, 0},
+    {{"%", "7", "0", "t1"},                    NOT_AN_OPERATOR, 0},
+    {{"=", "", "", "5"},                       NOT_AN_OPERATOR, 0},
+    {{"/", "5", "0", "t1"},                    DIVISION_BY_ZERO, 0},
+    {{"/", "5", "-", "t1"},                    DIVISION_BY_ZERO, 0},
+    {{"+", "999999999", "1", "t1"},            RESULT_TOO_LONG, 1000000000},
+    {{"-", "-99999999", "1", "t1"},            RESULT_TOO_LONG, -100000000},
+    {{"*", "999999999", "999999999", "t1"},    RESULT_TOO_LONG, 999999998000000001LL},
+};
+
+TEST(FoldVerdict, FirstFailingTestDecides)
+{
+    for (const VerdictCase &c : VERDICT_CASES) {
+        SCOPED_TRACE(describe(c.q));
+        long long value = 0;
+        EXPECT_EQ(foldVerdict(&c.q, &value), c.verdict);
+        if (c.verdict == FOLDED || c.verdict == RESULT_TOO_LONG) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+TEST(FoldVerdict, AgreesWithFoldConstant)
+{
+    // FOLDED exactly where foldConstant changes the record, with the value
+    // it writes.
+    for (const FoldCase &c : FOLD_CASES) {
+        SCOPED_TRACE(describe(c.before));
+        long long value = 0;
+        bool folded = foldVerdict(&c.before, &value) == FOLDED;
+        EXPECT_EQ(folded, memcmp(&c.before, &c.after, sizeof c.after) != 0);
+        if (folded) {
+            EXPECT_EQ(std::to_string(value), c.after.result);
+        }
+    }
+}
+
+// readTable on a file held in memory; messages go to a file of their own.
+int readFrom(const std::string &text, Quadruple *table, int room, std::string *messages)
+{
+    FILE *in = fmemopen((void *)text.data(), text.size(), "rb");
+    FILE *out = tmpfile();
+    int count = readTable(in, "t", table, room, out);
+    fclose(in);
+    messages->clear();
+    rewind(out);
+    for (int c; (c = getc(out)) != EOF;)
+        *messages += (char)c;
+    fclose(out);
+    return count;
+}
+
+TEST(ReadTable, FieldsArePaddedWithNul)
+{
+    // Every byte behind a terminator is NUL, as in the built-in table, and
+    // the records beyond the count are not touched.
+    Quadruple table[3];
+    memset(table, 0x5a, sizeof table);
+    std::string messages;
+    ASSERT_EQ(readFrom("+ 2 3 t1\n\t* 123456789 x abcdefghi\n", table, 3, &messages), 2);
+    EXPECT_EQ(messages, "");
+    const Quadruple expected[2] = {{"+", "2", "3", "t1"}, {"*", "123456789", "x", "abcdefghi"}};
+    EXPECT_EQ(memcmp(table, expected, sizeof expected), 0);
+    Quadruple guard;
+    memset(&guard, 0x5a, sizeof guard);
+    EXPECT_EQ(memcmp(&table[2], &guard, sizeof guard), 0);
+}
+
+TEST(ReadTable, NeverWritesBeyondTheRoom)
+{
+    // Records beyond the room, and fields beyond their width, are read
+    // into nothing.
+    for (const char *text : {"+ 1 1 a\n+ 1 1 b\n+ 1 1 c\n+ 1 1 d\n",
+                             "+ 1 1 a\n+ 1 1 b\n+ 1 1 cccccccccccccccccccc\n",
+                             "+ 1 1 a\n+ 1 1 b\n++++++ 1 1 c\n"}) {
+        SCOPED_TRACE(text);
+        Quadruple table[3];
+        memset(table, 0x5a, sizeof table);
+        std::string messages;
+        EXPECT_EQ(readFrom(text, table, 2, &messages), -1);
+        EXPECT_NE(messages, "");
+        Quadruple guard;
+        memset(&guard, 0x5a, sizeof guard);
+        EXPECT_EQ(memcmp(&table[2], &guard, sizeof guard), 0);
+    }
 }
 
 const Quadruple INITIAL_TABLE[5] = {

@@ -1,6 +1,7 @@
 """ddl_lexer's explaining mode (DDL_LEXER_EXPLAIN): each row is the text of
 test.txt and the lines that standard error must hold, without the
-"test.txt:" that begins each. Every rule of the table is in some row, each
+"test.txt:" that begins each, and token lines without their span
+(token_spans.py; the SPANS rows state it). Every rule of the table is in some row, each
 note has a row, and so do the look-alikes that must get no note. Standard
 output and the status must be the same as without the variable."""
 import os
@@ -12,6 +13,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(__file__))
 import test_tokens  # noqa: E402
 from harness import ProgramTest, command, lines, main, run, text_lines  # noqa: E402
+from listers import (BLANKS_NOTE, CASE_NOTE, CR_NOTE, HIGH_NOTE, PAIR_CASE_NOTE,  # noqa: E402
+                     QUOTE_NOTE)
+from token_spans import spans, without_spans  # noqa: E402
 
 EXPLAIN = {"DDL_LEXER_EXPLAIN": "1"}
 
@@ -83,15 +87,6 @@ ESCAPES = [
       ' (UTF-8 text among them)']),
 ]
 
-CASE_NOTE = '%s: note: keywords are upper case: "%s" is an identifier; the keyword is %s'
-PAIR_CASE_NOTE = '%s: note: keywords are upper case: "%s" is two tokens; the keyword is %s'
-BLANKS_NOTE = ('%s: note: "%s" and "%s" are two tokens: a two-word keyword takes exactly'
-               ' one space between its words (%s %s)')
-CR_NOTE = "%s: note: a carriage return: the line ends in CRLF; convert the file first (tr -d '\\r')"
-HIGH_NOTE = ("%s: note: bytes from 0x80 up are not letters: each is an OTHER token"
-             " (UTF-8 text among them)")
-QUOTE_NOTE = "%s: note: there are no string literals: a quote is an OTHER token of its own"
-
 NOTES = [
     ("create Table",
      ['1:1: IDENTIFIER "create" (rule 29)', CASE_NOTE % ("1:1", "create", "CREATE"),
@@ -155,6 +150,15 @@ NO_NOTE = [
 
 TABLES = RULES + ESCAPES + NOTES + NO_NOTE
 
+# Whole lines, span and all: a second line, and the end of input.
+SPANS = spans(14) + [
+    ("x\n\n\t yz", [
+        '1:1: IDENTIFIER "x" (rule 29) 1:1-1:1',
+        '1:2: NEWLINE "\\n" (rule 32) 1:2-1:2',
+        '2:1: NEWLINE "\\n" (rule 32) 2:1-2:1',
+        '3:3: IDENTIFIER "yz" (rule 29) 3:3-3:4']),
+]
+
 
 def explained(expected):
     return "".join("test.txt:%s\n" % line for line in expected)
@@ -166,8 +170,16 @@ class Explain(ProgramTest):
             with self.subTest(text=text):
                 plain = run("ddl_lexer", files={"test.txt": text})
                 self.assertEqual(plain.stderr, b"")
-                self.assertRun(run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN),
+                result = run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN)
+                self.assertRun(result._replace(stderr=without_spans(result.stderr)),
                                plain.stdout, explained(expected), plain.status)
+
+    def test_spans(self):
+        for text, expected in SPANS:
+            with self.subTest(text=text):
+                self.assertRun(run("ddl_lexer", files={"test.txt": text}, env=EXPLAIN),
+                               run("ddl_lexer", files={"test.txt": text}).stdout,
+                               explained(expected), 0)
 
     def test_listing_is_the_same(self):
         # The explaining scanner is a second one made from the same rules:
@@ -199,12 +211,12 @@ class Explain(ProgramTest):
                                             env=dict(os.environ, **EXPLAIN)).stdout)
         self.assertEqual(out, lines(
             "IDENTIFIER: create",
-            'test.txt:1:1: IDENTIFIER "create" (rule 29)',
+            'test.txt:1:1: IDENTIFIER "create" (rule 29) 1:1-1:6',
             CASE_NOTE % ("test.txt:1:1", "create", "CREATE"),
             "TABLE",
-            'test.txt:1:8: TABLE "TABLE" (rule 5)',
+            'test.txt:1:8: TABLE "TABLE" (rule 5) 1:8-1:12',
             "NEWLINE",
-            'test.txt:1:13: NEWLINE "\\n" (rule 32)'))
+            'test.txt:1:13: NEWLINE "\\n" (rule 32) 1:13-1:13'))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import source_constants  # noqa: E402
 from harness import (BIN_DIR, CLOSED_STDOUT, LOST_STDOUT, ONE_READ_PER_REFILL,  # noqa: E402
                      ProgramTest, closed_stdout_error, command, lines, lost_stdout, main,
                      make_dir, on_windows, run, run_measured, skip_unless_posix)
@@ -93,10 +94,12 @@ CLOSED = [
 ]
 
 
+# The listing gathers in a buffer of the program's own (common/token_output.h).
+BUFFER = source_constants.array_size("common/token_output.h", "token_buffer")
 
 
 def words_reaching(total, after):
-    """Identifiers whose token lines ("IDENTIFIER: w...w\n", 13 bytes and the
+    """Identifiers whose token lines ("IDENTIFIER: w...w\\n", 13 bytes and the
     word) take exactly `total` bytes, then the words of `after`."""
     count, rest = divmod(total, 100)
     if rest and rest < 14:
@@ -105,15 +108,52 @@ def words_reaching(total, after):
     return words + after
 
 
-# The listing gathers in a 64 KiB buffer (65536 bytes): (case, words of
-# test.txt, one per line, each listed as one IDENTIFIER line).
+# (case, words of test.txt, one per line, each listed as one IDENTIFIER line)
 OUTPUT_BUFFER = [
-    ("exactly full, then a line", words_reaching(65536, ["next"])),
-    ("one byte short, then a line", words_reaching(65535, ["next", "last"])),
-    ("a line across the end", words_reaching(65530, ["s" * 100, "next"])),
-    ("full twice over", words_reaching(131072, ["next"])),
-    ("a line longer than the buffer", words_reaching(1000, ["h" * 70000, "next"])),
+    ("exactly full, then a line", words_reaching(BUFFER, ["next"])),
+    ("one byte short, then a line", words_reaching(BUFFER - 1, ["next", "last"])),
+    ("a line across the end", words_reaching(BUFFER - 6, ["s" * 100, "next"])),
+    ("full twice over", words_reaching(2 * BUFFER, ["next"])),
+    ("a line longer than the buffer", words_reaching(1000, ["h" * (BUFFER + 4464), "next"])),
 ]
+
+
+def listing_of(total):
+    """test.txt and its listing of exactly `total` bytes (at least 21): "("
+    lines (LB, 3 bytes) and newlines (NEWLINE, 8 bytes)."""
+    assert total >= 21, "%d bytes are not made of 3s and 8s" % total
+    brackets = total * 3 % 8  # 3 * brackets is total modulo 8
+    newlines = (total - 3 * brackets) // 8
+    return b"(" * brackets + b"\n" * newlines, lines(*["LB"] * brackets + ["NEWLINE"] * newlines)
+
+
+# The line that meets the end of the buffer, of each way a line is written
+# (a name with its lexeme, a byte, a NUL byte, a fixed name): (kind, its
+# text in test.txt, its line).
+BOUNDARY_LINES = [
+    ("identifier", b"x", b"IDENTIFIER: x\n"),
+    ("byte", b".", b"OTHER: .\n"),
+    ("NUL byte", b"\0", b"OTHER: \n"),
+    ("keyword", b"CREATE", b"CREATE\n"),
+]
+# Where that line ends: a few bytes either side of the buffer's end, the
+# first time and the second time it fills. A line one byte too long written
+# into the buffer would run on past it.
+BOUNDARY_ENDS = [(fill, offset) for fill in (1, 2) for offset in (-2, -1, 0, 1, 2)]
+# Lines after it, long enough that a listing run past the buffer's end
+# runs through everything after it.
+TAIL = 8 * BUFFER // len(b"CREATE\n") + 1
+
+
+def across_the_buffer_end(text, line, fill, offset):
+    """test.txt whose listing puts `line` (of `text`) so that it ends
+    `offset` bytes after the end of the buffer the `fill`-th time it fills,
+    with a tail after it; and that listing."""
+    # Exactly full: the buffer is written whole when the next line comes.
+    before = [listing_of(BUFFER) for _ in range(fill - 1)]
+    more = listing_of(BUFFER + offset - len(line))
+    return (b"".join(t for t, _ in before + [more]) + text + b" CREATE" * TAIL,
+            b"".join(l for _, l in before + [more]) + line + b"CREATE\n" * TAIL)
 
 # The texts of test.txt above, for the fuzz corpus (fuzz/make_seeds.py).
 SEEDS = [kwargs["files"]["test.txt"] for _, kwargs, *_ in CASES + FULL_DISK
@@ -153,6 +193,13 @@ class Program(ProgramTest):
             with self.subTest(name):
                 self.assertRun(run("ddl_lexer", files={"test.txt": " ".join(words)}),
                                lines(*["IDENTIFIER: " + word for word in words]), "", 0)
+
+    def test_lines_that_meet_the_buffer_end(self):
+        for kind, text, line in BOUNDARY_LINES:
+            for fill, offset in BOUNDARY_ENDS:
+                with self.subTest(kind=kind, fill=fill, offset=offset):
+                    contents, listing = across_the_buffer_end(text, line, fill, offset)
+                    self.assertRun(run("ddl_lexer", files={"test.txt": contents}), listing, "", 0)
 
     def test_blanks_take_constant_memory(self):
         # 144 MiB of blanks between two tokens: they print nothing, and are

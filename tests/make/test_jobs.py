@@ -74,7 +74,7 @@ class Jobs(unittest.TestCase):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             with open(log) as f:
                 builds = [line.split() for line in f if line.startswith("--build")]
-        self.assertEqual(builds, [["--build", "build-minimal", "-j1"]])
+        self.assertEqual(builds, [["--build", "--preset", "minimal", "-j1"]])
 
 
 if __name__ == "__main__":

@@ -8,10 +8,13 @@ import json
 import os
 import shutil
 import tempfile
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGE_DIR = os.environ.get("PLAYGROUND_DIR") or os.path.join(HERE, "..", "..", "build", "playground")
@@ -99,3 +102,80 @@ class Browser:
     def screenshot(self, name):
         os.makedirs(SCREENSHOT_DIR, exist_ok=True)
         self.driver.save_screenshot(os.path.join(SCREENSHOT_DIR, name + ".png"))
+
+
+SELECT_ALL = Keys.CONTROL + "a"
+
+# What the page shows of a run: the text it holds (each byte that does not
+# print is its own character there, hidden behind its escape, and a byte
+# that is no UTF-8 is U+FFFD), the text a selection of it gives (a copy),
+# and the escapes drawn.
+SHOWN = """
+    const element = document.getElementById(arguments[0]);
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    const copied = selection.toString();
+    selection.removeAllRanges();
+    const escapes = Array.from(element.querySelectorAll('.np'),
+        e => getComputedStyle(e, '::before').content);
+    return [element.textContent, copied, escapes];
+"""
+
+
+def copied_text(data):
+    """The text a copy of `data` gives: UTF-8 where it is well formed,
+    U+FFFD for each other byte from 0x80 up, and every byte below 0x80 as
+    its own character."""
+    return data.decode("utf-8", errors="replace")
+
+
+class PageCase(unittest.TestCase):
+    """Tests of the page in one browser: what a person does on it, and
+    what it shows."""
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def view(self, name):
+        self.driver.find_element(By.CSS_SELECTOR, '#views button[data-view="%s"]' % name).click()
+        self.wait_idle()
+
+    def wait_idle(self):
+        """Waits until the last change has been run and shown."""
+        self.browser.wait_for("""
+            return document.readyState === 'complete'
+                && !document.body.classList.contains('running')
+                && compilerStages.idle()""")
+
+    def shown(self):
+        stdout = self.driver.execute_script(SHOWN, "stdout")[0]
+        stderr = self.driver.execute_script(SHOWN, "stderr")[0]
+        return stdout, stderr, int(self.element("status").text)
+
+    def type_into(self, element_id, text):
+        """Replaces the field's text by typing, as a person would."""
+        field = self.element(element_id)
+        field.click()
+        field.send_keys(SELECT_ALL, Keys.DELETE)
+        field.send_keys(text)
+        self.wait_idle()
+
+    def assertShows(self, native):
+        self.assertEqual(self.shown(),
+                         (copied_text(native.stdout), copied_text(native.stderr), native.status))

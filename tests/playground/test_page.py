@@ -15,81 +15,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 from harness import run  # noqa: E402
-from browser import PAGE_DIR, PAGE_URL, Browser  # noqa: E402
+from browser import PAGE_DIR, PAGE_URL, SHOWN, Browser, PageCase  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
-SELECT_ALL = Keys.CONTROL + "a"
 
-# What the page shows of a run: the text it holds (each byte that does not
-# print is its own character there, hidden behind its escape, and a byte
-# that is no UTF-8 is U+FFFD), the text a selection of it gives (a copy),
-# and the escapes drawn.
-SHOWN = """
-    const element = document.getElementById(arguments[0]);
-    const range = document.createRange();
-    range.selectNodeContents(element);
-    const selection = getSelection();
-    selection.removeAllRanges();
-    selection.addRange(range);
-    const copied = selection.toString();
-    selection.removeAllRanges();
-    const escapes = Array.from(element.querySelectorAll('.np'),
-        e => getComputedStyle(e, '::before').content);
-    return [element.textContent, copied, escapes];
-"""
-
-
-def copied_text(data):
-    """The text a copy of `data` gives: UTF-8 where it is well formed,
-    U+FFFD for each other byte from 0x80 up, and every byte below 0x80 as
-    its own character."""
-    return data.decode("utf-8", errors="replace")
-
-
-class Page(unittest.TestCase):
-    maxDiff = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = Browser()
-        cls.driver = cls.browser.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
-    def view(self, name):
-        self.driver.find_element(By.CSS_SELECTOR, '#views button[data-view="%s"]' % name).click()
-        self.wait_idle()
-
-    def wait_idle(self):
-        """Waits until the last change has been run and shown."""
-        self.browser.wait_for("""
-            return document.readyState === 'complete'
-                && !document.body.classList.contains('running')
-                && compilerStages.idle()""")
-
-    def shown(self):
-        stdout = self.driver.execute_script(SHOWN, "stdout")[0]
-        stderr = self.driver.execute_script(SHOWN, "stderr")[0]
-        return stdout, stderr, int(self.element("status").text)
-
-    def type_into(self, element_id, text):
-        """Replaces the field's text by typing, as a person would."""
-        field = self.element(element_id)
-        field.click()
-        field.send_keys(SELECT_ALL, Keys.DELETE)
-        field.send_keys(text)
-        self.wait_idle()
-
-    def assertShows(self, native):
-        self.assertEqual(self.shown(),
-                         (copied_text(native.stdout), copied_text(native.stderr), native.status))
-
+class Page(PageCase):
     def test_ddl_lexer_typed(self):
         self.browser.open("#program=ddl_lexer")
         text = "CREATE TABLE t1 (\n\tid INTEGER NOT NULL,\n\tname VARCHAR(20));\n"
@@ -109,7 +41,6 @@ class Page(unittest.TestCase):
         self.browser.open()
         self.view("const_fold")
         self.assertShows(run("const_fold"))
-        self.assertFalse(self.element("source").is_displayed())
         self.browser.screenshot("const_fold")
 
     def test_switch_checker_explained_and_marked(self):
@@ -117,7 +48,7 @@ class Page(unittest.TestCase):
         text = "switch (x) {\n    case 1:\n\tspeed = speed + ;\n}\n"
         self.type_into("source", text)
         self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": text}))
-        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#backdrop mark"), [])
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#backdrop mark.error"), [])
 
         for switch in ("explain", "trace"):
             self.driver.find_element(By.NAME, switch).click()
@@ -128,8 +59,11 @@ class Page(unittest.TestCase):
         self.assertIn(b"switch.txt:3:18: syntax error", native.stderr)
         # The mark stands on line 3, column 18 (bytes, the tab one of them): the ';'.
         mark = self.driver.execute_script("""
-            const mark = document.querySelector('#backdrop mark');
-            return [mark.textContent, mark.previousSibling.textContent, mark.title];""")
+            const mark = document.querySelector('#backdrop mark.error');
+            const before = document.createRange();
+            before.setStart(mark.parentNode, 0);
+            before.setEndBefore(mark);
+            return [mark.textContent, before.toString(), mark.title];""")
         self.assertEqual(mark[0], ";")
         self.assertEqual(mark[1], "switch (x) {\n    case 1:\n\tspeed = speed + ")
         self.assertEqual(mark[2], "line 3, column 18")
@@ -142,7 +76,7 @@ class Page(unittest.TestCase):
         text = "switch (x) {\n case 1: a = ;\n case 2: b = + c;\n}\n"
         self.type_into("source", text)
         self.assertEqual(self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            "return Array.from(document.querySelectorAll('#backdrop mark.error'),"
             " m => [m.textContent, m.title]);"),
             [[";", "line 2, column 14"], ["+", "line 3, column 14"]])
         self.driver.find_element(By.NAME, "tree").click()
@@ -158,20 +92,20 @@ class Page(unittest.TestCase):
         self.browser.open("#program=switch_checker&explain=1")
         self.type_into("source", "switch (é) {")
         self.assertEqual(self.driver.execute_script(
-            "const m = document.querySelector('#backdrop mark');"
+            "const m = document.querySelector('#backdrop mark.error');"
             "return [m.previousSibling.textContent, m.textContent];"), ["switch (", "é"])
         # A mark after 'é' on its line stands two bytes further than it would
         # if characters were counted.
         self.type_into("source", "switch (é) { case 1: a = ; }")
         self.assertEqual(self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#backdrop mark'),"
+            "return Array.from(document.querySelectorAll('#backdrop mark.error'),"
             " m => [m.textContent, m.title]);"),
             [["é", "line 1, column 9"], [";", "line 1, column 27"]])
         self.type_into("source", "switch (x) {\n case 1: a = 1;")
         self.assertEqual(self.driver.execute_script(
-            "const m = document.querySelector('#backdrop mark');"
-            "return [m.previousSibling.textContent, m.className];"),
-            ["switch (x) {\n case 1: a = 1;", "at-end"])
+            "const m = document.querySelector('#backdrop mark.error');"
+            "return [m.previousSibling.textContent, m.classList.contains('at-end')];"),
+            ["switch (x) {\n case 1: a = 1;", True])
 
     def test_bytes_that_do_not_print(self):
         # Given through a link: control bytes, DEL, and 'é', whose two bytes
@@ -183,7 +117,7 @@ class Page(unittest.TestCase):
         text, copied, escapes = self.driver.execute_script(SHOWN, "stdout")
         # A selection of a whole <pre> leaves out its last newline.
         self.assertEqual(copied + "\n", text)
-        self.assertEqual(escapes, ['"\\\\x01"', '"\\\\e"', '"\\\\x7F"', '"\\\\xC3"', '"\\\\xA9"'])
+        self.assertEqual(escapes, ['"\\\\x01"', '"\\\\x1B"', '"\\\\x7F"', '"\\\\xC3"', '"\\\\xA9"'])
         self.assertIn("OTHER: \x01\n", copied)
 
     def test_a_link_reproduces_the_state(self):
@@ -224,6 +158,141 @@ class Page(unittest.TestCase):
         field.send_keys(Keys.BACKSPACE * 6)
         self.wait_idle()
         self.assertShows(run("ddl_lexer", files={"test.txt": "CREATE "}))
+
+
+class PhoneAndKeyboard(PageCase):
+    """The page on a phone and from the keyboard alone, and checked by an
+    accessibility checker (axe-core, loaded into the page by the test)."""
+
+    def phone(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+
+    def test_phone_shows_the_verdict_after_typing(self):
+        self.phone()
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", "switch (x) {\n case 1: a = b c;\n}\n")
+        shown = self.script("""
+            const bottom = e => e.getBoundingClientRect().bottom;
+            const first = document.querySelector('#lesson-list li.error');
+            return [scrollY, innerHeight, document.documentElement.scrollWidth, innerWidth,
+                    document.getElementById('stdout').textContent, bottom(document.getElementById('stdout')),
+                    first.textContent.split('\\n')[0], bottom(first)];""")
+        scroll, height, page_width, width, verdict, verdict_bottom, first, first_bottom = shown
+        self.assertEqual(scroll, 0)
+        self.assertEqual(verdict, "Input rejected: syntax error\n")
+        self.assertLessEqual(verdict_bottom, height)
+        self.assertTrue(first.startswith("switch.txt:2:16: syntax error"), first)
+        self.assertLessEqual(first_bottom, height)
+        self.assertLessEqual(page_width, width)
+        self.browser.screenshot("phone_switch_checker")
+
+    def tab_stops(self, limit=200):
+        """The elements that Tab reaches, in order, from the top of the page
+        (Esc before Tab in the editor, whose Tab types a tab), each with
+        whether its focus shows: an outline on it or on the editor around it."""
+        self.script("const top = document.querySelector('h1'); top.tabIndex = -1; top.focus();")
+        stops = []
+        for _ in range(limit):
+            if self.script("return document.activeElement.id") == "source":
+                ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            stop = self.script("""
+                const e = document.activeElement;
+                if (e === document.body) return null;
+                const shows = x => { const s = getComputedStyle(x);
+                    return s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2; };
+                const around = e.closest('.editor, .line-editor');
+                return [e.id || e.getAttribute('name') || e.textContent.slice(0, 40),
+                        e.dataset.key || '', shows(e) || (around !== null && shows(around))];""")
+            if stop is None or (stops and stop == stops[0]):
+                break
+            stops.append(stop)
+        return stops
+
+    CONTROLS = """
+        return Array.from(document.querySelectorAll(
+                'button, input, textarea, select, a[href], [tabindex="0"]'),
+            e => e).filter(e => !e.disabled && e.getClientRects().length > 0
+                                && getComputedStyle(e).visibility !== 'hidden')
+          .map(e => e.id || e.getAttribute('name') || e.textContent.slice(0, 40));"""
+
+    def test_every_control_by_keyboard(self):
+        for fragment in ("#program=ddl_lexer&explain=1", "#program=switch_checker&explain=1",
+                         "#program=query_lexer&explain=1", "#program=const_fold"):
+            with self.subTest(fragment=fragment):
+                self.browser.open(fragment)
+                self.wait_idle()
+                controls = self.script(self.CONTROLS)
+                stops = self.tab_stops()
+                reached = [name for name, _, _ in stops]
+                self.assertEqual([c for c in controls if c not in reached], [])
+                self.assertEqual([name for name, _, shows in stops if not shows], [])
+
+    def test_keyboard_in_the_token_list(self):
+        # The token list is one Tab stop; the arrow keys move in it, and the
+        # token in focus is lit in the editor.
+        self.browser.open("#program=ddl_lexer&explain=1&input=" + "CREATE TABLE t")
+        self.wait_idle()
+        first = self.driver.find_element(By.CSS_SELECTOR, "#lesson-list li.token")
+        self.assertEqual(self.script(
+            "return Array.from(document.querySelectorAll('#lesson-list li.token'), li => li.tabIndex)"),
+            [0, -1, -1])
+        first.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(self.script("return document.activeElement.querySelector('.row').textContent"),
+                         "TABLE")
+        self.assertEqual(self.script("return document.querySelector('#backdrop .lit').textContent"),
+                         "TABLE")
+        self.script("document.activeElement.blur()")
+        self.assertEqual(self.script(
+            "return Array.from(document.querySelectorAll('#lesson-list li.token'), li => li.tabIndex)"),
+            [-1, 0, -1])
+
+    def test_accessibility(self):
+        path = os.environ.get("AXE_JS") or os.path.join(
+            HERE, "..", "..", "build", "axe", "node_modules", "axe-core", "axe.min.js")
+        self.assertTrue(os.path.exists(path), "no axe-core at %s: tools/install-deps --browser "
+                                              "installs it" % path)
+        with open(path, encoding="utf-8") as f:
+            axe = f.read()
+        for fragment in ("#program=ddl_lexer&explain=1", "#program=switch_checker&explain=1",
+                         "#program=query_lexer&explain=1", "#program=const_fold"):
+            with self.subTest(fragment=fragment):
+                self.browser.open(fragment)
+                self.wait_idle()
+                self.script(axe)
+                violations = self.driver.execute_async_script("""
+                    const done = arguments[arguments.length - 1];
+                    axe.run(document, {resultTypes: ['violations']}).then(
+                        r => done(r.violations.map(v => [v.id, v.impact, v.nodes.length,
+                                                         v.nodes[0].target.join(' ')])),
+                        e => done([['axe failed', String(e)]]));""")
+                self.assertEqual([v for v in violations if v[1] in ("serious", "critical")], [])
+
+    def test_fragment_keeps_every_view(self):
+        self.browser.open("#program=ddl_lexer")
+        self.type_into("source", "CREATE TABLE a")
+        self.driver.find_element(By.NAME, "explain").click()
+        self.view("switch_checker")
+        self.type_into("source", "switch (y) {")
+        self.driver.find_element(By.NAME, "tree").click()
+        self.view("query_lexer")
+        self.type_into("line", "SELECT b")
+        self.view("const_fold")
+        self.type_into("source", "+ 1 2 t\n")
+        link = self.driver.current_url
+        self.browser.open("#program=ddl_lexer")
+        self.browser.open(url=link)
+        self.assertEqual(self.element("source").get_property("value"), "+ 1 2 t\n")
+        for view, field, text, ticked in [("ddl_lexer", "source", "CREATE TABLE a", ["explain"]),
+                                          ("switch_checker", "source", "switch (y) {", ["tree"]),
+                                          ("query_lexer", "line", "SELECT b", [])]:
+            with self.subTest(view=view):
+                self.view(view)
+                self.assertEqual(self.element(field).get_property("value"), text)
+                self.assertEqual([b.get_attribute("name") for b in self.driver.find_elements(
+                    By.CSS_SELECTOR, "#switches input") if b.is_selected()], ticked)
 
 
 class Loading(unittest.TestCase):

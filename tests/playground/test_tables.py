@@ -12,9 +12,6 @@ open, a closed stdout, other arguments) stay native only.
 usage: test_tables.py PROGRAM
 """
 import collections
-import glob
-import importlib
-import inspect
 import os
 import sys
 import unittest
@@ -26,29 +23,23 @@ import harness  # noqa: E402
 from browser import Browser  # noqa: E402
 
 PROGRAM = sys.argv[1]
-native_run = harness.run
+native_execute = harness.execute
 browser = None
 tally = collections.Counter()
 
 
-# The arguments of harness.run that the page's terms have room for; any
-# other one given a value of its own (a terminal, a closed or full stdout, a
-# folder set up by hand, a program name...) keeps the run native only.
-PAGE_ARGUMENTS = {"name", "args", "files", "stdin", "env", "timeout"}
+# The fields of a harness.Run that the page's terms have room for; a run
+# that gives any other one a value of its own (a terminal, a closed or full
+# stdout, a folder set up by hand, a program name...) stays native only.
+PAGE_FIELDS = ("name", "args", "files", "stdin", "env", "timeout")
 
 
-def page_terms(*args, **kwargs):
-    """The page's run of this call of harness.run, as (input, file), or
-    None if the page cannot state it."""
-    signature = inspect.signature(native_run)
-    call = signature.bind(*args, **kwargs)
-    call.apply_defaults()
-    given = call.arguments
-    for key, value in given.items():
-        if key not in PAGE_ARGUMENTS and value != signature.parameters[key].default:
-            return None
-    name, files, stdin = given["name"], given["files"] or {}, given["stdin"]
-    args = list(given["args"])
+def page_terms(run):
+    """The page's run of `run`, as (input, file), or None if the page
+    cannot state it."""
+    if run != harness.Run(**{field: getattr(run, field) for field in PAGE_FIELDS}):
+        return None
+    name, args, files, stdin = run.name, list(run.args), run.files or {}, run.stdin
     if name == "ddl_lexer" and not args and set(files) <= {"test.txt"} and not stdin:
         return files.get("test.txt"), None
     if (name == "switch_checker" and len(args) == 1 and set(files) <= {args[0]} and args[0]
@@ -61,22 +52,23 @@ def page_terms(*args, **kwargs):
     return None
 
 
-def compared_run(name, *args, **kwargs):
-    result = native_run(name, *args, **kwargs)
-    terms = page_terms(name, *args, **kwargs)
+def compared_execute(run):
+    """harness.execute, and the same run again in the page where the page
+    can state it, compared byte for byte."""
+    result = native_execute(run)
+    terms = page_terms(run)
     if terms is None:
         tally["native only"] += 1
         return result
     data, file = terms
     data = None if data is None else harness.raw(data)
-    env = kwargs.get("env")
-    got = browser.run(name, data, env=env, file=file)
+    got = browser.run(run.name, data, env=run.env, file=file)
     tally["compared"] += 1
     expected = (result.stdout, result.stderr, result.status)
     if got != expected:
         raise AssertionError(
             "the page and the native program differ on %s %r (input %r, env %r)\n"
-            "  native: %r\n  page:   %r" % (name, file, (data or b"")[:300], env,
+            "  native: %r\n  page:   %r" % (run.name, file, (data or b"")[:300], run.env,
                                             tuple(x[:1000] if isinstance(x, bytes) else x for x in expected),
                                             tuple(x[:1000] if isinstance(x, bytes) else x for x in got)))
     return result
@@ -84,18 +76,15 @@ def compared_run(name, *args, **kwargs):
 
 def load_tables():
     suite = unittest.TestSuite()
-    folder = os.path.join(HERE, "..", PROGRAM)
-    sys.path.insert(0, folder)
-    for path in sorted(glob.glob(os.path.join(folder, "test_*.py"))):
-        module = importlib.import_module(os.path.basename(path)[:-len(".py")])
+    for module in harness.test_modules(PROGRAM):
         suite.addTests(unittest.defaultTestLoader.loadTestsFromModule(module))
     return suite
 
 
 def main():
     global browser
-    # The test modules take `run` from harness when they are imported.
-    harness.run = compared_run
+    # Every run of the tables goes through harness.execute.
+    harness.execute = compared_execute
     suite = load_tables()
     browser = Browser()
     try:

@@ -6,9 +6,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, main, run  # noqa: E402
-
-PROMPT_LINE = b"Enter your SQL query:\n"
+from harness import ProgramTest, lines, main, run  # noqa: E402
+from listers import PROMPT  # noqa: E402
 
 # One line each (query_lexer reads one), without NUL, *, < or the query words.
 SHARED_LINES = [
@@ -47,8 +46,8 @@ class Agreement(ProgramTest):
                 query = run("query_lexer", stdin=text)
                 self.assertEqual((ddl.stderr, ddl.status), (b"", 0))
                 self.assertEqual((query.stderr, query.status), (b"", 0))
-                self.assertTrue(query.stdout.startswith(PROMPT_LINE), query.stdout)
-                self.assertEqual(query.stdout[len(PROMPT_LINE):], ddl.stdout)
+                self.assertTrue(query.stdout.startswith(lines(PROMPT)), query.stdout)
+                self.assertEqual(query.stdout[len(lines(PROMPT)):], ddl.stdout)
 
 
 if __name__ == "__main__":

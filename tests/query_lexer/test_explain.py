@@ -1,6 +1,7 @@
 """query_lexer's explaining mode (QUERY_LEXER_EXPLAIN): each row is the
 typed line and the lines that standard error must hold, without the
-"<stdin>:" that begins each. Every rule of the table is in some row (rules
+"<stdin>:" that begins each, and token lines without their span
+(token_spans.py; the SPANS rows state it). Every rule of the table is in some row (rules
 2, 6 and 15 with each of their alternatives), each note has a row, and so
 do look-alikes that must get no note. Standard output and the status must
 be the same as without the variable."""
@@ -11,9 +12,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(__file__))
 import test_tokens  # noqa: E402
 from harness import ProgramTest, lines, main, run  # noqa: E402
+from listers import (BLANKS_NOTE, CASE_NOTE, CR_NOTE, HIGH_NOTE, PAIR_CASE_NOTE,  # noqa: E402
+                     PROMPT, QUOTE_NOTE)
+from token_spans import spans, without_spans  # noqa: E402
 
 EXPLAIN = {"QUERY_LEXER_EXPLAIN": "1"}
-PROMPT = "Enter your SQL query:"
 
 RULES = [
     ("CREATE GLOBAL LOCAL TEMPORARY TABLE t1",
@@ -81,15 +84,6 @@ ESCAPES = [
       '1:6: OTHER "\\x1B" (rule 37)']),
 ]
 
-CASE_NOTE = '%s: note: keywords are upper case: "%s" is an identifier; the keyword is %s'
-PAIR_CASE_NOTE = '%s: note: keywords are upper case: "%s" is two tokens; the keyword is %s'
-BLANKS_NOTE = ('%s: note: "%s" and "%s" are two tokens: a two-word keyword takes exactly'
-               ' one space between its words (%s %s)')
-CR_NOTE = "%s: note: a carriage return: the line ends in CRLF; convert the file first (tr -d '\\r')"
-HIGH_NOTE = ("%s: note: bytes from 0x80 up are not letters: each is an OTHER token"
-             " (UTF-8 text among them)")
-QUOTE_NOTE = "%s: note: there are no string literals: a quote is an OTHER token of its own"
-
 NOTES = [
     ("select From wHeRe",
      ['1:1: IDENTIFIER "select" (rule 29)', CASE_NOTE % ("1:1", "select", "SELECT"),
@@ -133,6 +127,13 @@ NO_NOTE = [
 
 TABLES = RULES + ESCAPES + NOTES + NO_NOTE
 
+# Whole lines, span and all: a line with no newline ends at its last token.
+SPANS = spans(12) + [
+    ("FROM x", [
+        '1:1: FROM "FROM" (rule 25) 1:1-1:4',
+        '1:6: IDENTIFIER "x" (rule 29) 1:6-1:6']),
+]
+
 
 class Explain(ProgramTest):
     def test_tokens_and_notes(self):
@@ -140,9 +141,17 @@ class Explain(ProgramTest):
             with self.subTest(text=text):
                 plain = run("query_lexer", stdin=text)
                 self.assertEqual(plain.stderr, b"")
-                self.assertRun(run("query_lexer", stdin=text, env=EXPLAIN), plain.stdout,
+                result = run("query_lexer", stdin=text, env=EXPLAIN)
+                self.assertRun(result._replace(stderr=without_spans(result.stderr)), plain.stdout,
                                "".join("<stdin>:%s\n" % line for line in expected),
                                plain.status)
+
+    def test_spans(self):
+        for text, expected in SPANS:
+            with self.subTest(text=text):
+                self.assertRun(run("query_lexer", stdin=text, env=EXPLAIN),
+                               run("query_lexer", stdin=text).stdout,
+                               "".join("<stdin>:%s\n" % line for line in expected), 0)
 
     def test_listing_is_the_same(self):
         # The explaining scanner is a second one made from the same rules:
@@ -165,7 +174,7 @@ class Explain(ProgramTest):
         # byte after the 999th tells which one applies.
         self.assertRun(run("query_lexer", stdin="x" * 1200 + "\n", env=EXPLAIN),
                        lines(PROMPT, "IDENTIFIER: " + "x" * 999),
-                       '<stdin>:1:1: IDENTIFIER "%s" (rule 29)\n' % ("x" * 999)
+                       '<stdin>:1:1: IDENTIFIER "%s" (rule 29) 1:1-1:999\n' % ("x" * 999)
                        + "query_lexer: warning: line longer than 999 characters;"
                        " only the first 999 were read\n", 0)
         self.assertRun(run("query_lexer", stdin_path=".", env=EXPLAIN), lines(PROMPT),

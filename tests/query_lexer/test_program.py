@@ -9,8 +9,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, LOST_STDOUT, ProgramTest, Result,  # noqa: E402
                      closed_stdout_error, command, lines, lost_stdout, main, run,
                      skip_unless_posix, text_lines)
+from listers import PROMPT  # noqa: E402
 
-PROMPT = "Enter your SQL query:"
 CUT = "query_lexer: warning: line longer than 999 characters; only the first 999 were read\n"
 NEWLINE_LEFT = "query_lexer: warning: line of 999 characters; its newline was not read\n"
 

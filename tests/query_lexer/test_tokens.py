@@ -7,8 +7,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import two_word_keywords  # noqa: E402
 from harness import ProgramTest, lines, main, run  # noqa: E402
+from listers import PROMPT  # noqa: E402
 
-PROMPT = "Enter your SQL query:"
 
 QUERY_WORDS = [
     ("SELECT * FROM t1 WHERE a < 10;\n",

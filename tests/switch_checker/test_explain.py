@@ -14,11 +14,9 @@ import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (LOST_STDOUT, ProgramTest, command, lines, lost_stdout, main,  # noqa: E402
-                     program, raw, run, skip_unless_posix, text_lines)
+                     raw, run, skip_unless_posix, text_lines)
+from checker import ACCEPTED, EXHAUSTED, EXPLAIN, REJECTED  # noqa: E402
 
-REJECTED = lines("Input rejected: syntax error")
-EXHAUSTED = lines("Input rejected: memory exhausted")
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 TRACE = {"SWITCH_CHECKER_TRACE": "1"}
 TREE = {"SWITCH_CHECKER_TREE": "1"}
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples")
@@ -427,13 +425,13 @@ PIPED = [
 # (case, file, verdict, tokens the trace shows: the grammar's name, the place
 # as line.column, the text of an identifier or a number)
 TRACED = [
-    ("accepted", ACCEPTED_FILE, lines("Input accepted."),
+    ("accepted", ACCEPTED_FILE, ACCEPTED,
      [("switch", "1.1", ""), ("'('", "1.8", ""), ("identifier", "1.9", "x"), ("case", "1.14", ""),
       ("number", "1.19", "1"), ("identifier", "1.22", "a"), ("'='", "1.24", ""),
       ("identifier", "1.26", "b"), ("';'", "1.27", ""), ("'}'", "1.29", "")]),
     # A text longer than the value's 32 bytes shows its start.
     ("a number of 40 digits", "switch (x) { case " + "1234567890" * 4 + ": break; }",
-     lines("Input accepted."), [("number", "1.19", "1234567890" * 2 + "12345678...")]),
+     ACCEPTED, [("number", "1.19", "1234567890" * 2 + "12345678...")]),
     ("rejected at '+'", "switch (x) {\n  case 1: + b; }", REJECTED,
      [("switch", "1.1", ""), ("'{'", "1.12", ""), ("case", "2.3", ""), ("number", "2.8", "1"),
       ("'+'", "2.11", "")]),
@@ -570,14 +568,14 @@ class Explain(ProgramTest):
         with open(os.path.join(os.path.dirname(__file__), "switch_accepted.tree"), "rb") as f:
             accepted_tree = f.read()
         self.assertRun(run("switch_checker", [os.path.join(SAMPLES, "switch_accepted.txt")],
-                           env=TREE), lines("Input accepted."), accepted_tree, 0)
+                           env=TREE), ACCEPTED, accepted_tree, 0)
         contents, tree = REJECTED_TREE
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": contents}, env=TREE),
                        REJECTED, lines(*tree), 0)
         # Past 100000 tokens (4 a statement) the tree is left out.
         long_statement = "switch (x) { case 1: " + "a = 1; " * 25000 + "}"
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": long_statement}, env=TREE),
-                       lines("Input accepted."),
+                       ACCEPTED,
                        "in.txt: note: no parse tree: it is shown for statements of up to 100000"
                        " tokens\n", 0)
 
@@ -637,7 +635,7 @@ class Explain(ProgramTest):
         # (and 4995 do not: the last diagnostic above).
         fits = "switch (x) { case 1: " + "a = " * 4994 + "1; }"
         self.assertRun(run("switch_checker", ["in.txt"], files={"in.txt": fits}, env=EXPLAIN),
-                       lines("Input accepted."), "", 0)
+                       ACCEPTED, "", 0)
 
     def test_streams_get_the_source_line(self):
         # The verdict comes out while the writer still holds its end open;

@@ -5,12 +5,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, clause, lines, main  # noqa: E402
-from explained import warnings_only  # noqa: E402
-
-ACCEPTED = lines("Input accepted.")
-REJECTED = lines("Input rejected: syntax error")
-EXHAUSTED = lines("Input rejected: memory exhausted")
+from harness import main  # noqa: E402
+from checker import ACCEPTED, EXHAUSTED, REJECTED, CheckerTest, clause, warnings_only  # noqa: E402
 
 GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }"
 
@@ -112,7 +108,7 @@ SEEDS = ([contents for _, contents, _ in STRUCTURE]
          + [GOOD + tail for _, tail in TRAILING]
          + [contents for _, contents, _ in DEPTH])
 
-class Grammar(ProgramTest):
+class Grammar(CheckerTest):
     def check(self, contents, stdout):
         # Each way through the file; an accepted one has nothing to explain.
         self.assertEveryPath(contents, stdout, explained=warnings_only if stdout == ACCEPTED else None)

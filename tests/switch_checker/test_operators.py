@@ -8,9 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import ProgramTest, lines, main, run  # noqa: E402
-
-REJECTED = lines("Input rejected: syntax error")
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
+from checker import ACCEPTED, EXPLAIN, REJECTED  # noqa: E402
 
 # Both programs say the same here: the list names the operators as one item.
 OPERAND_TOO_MANY = (
@@ -32,7 +30,7 @@ CASES = [
     ("an operand too many", "switch (x) {\n  case 1: a = b c;\n}\n",
      {"switch_checker_13ops": OPERAND_TOO_MANY, "switch_checker": OPERAND_TOO_MANY}),
     ("the thirteenth operator", "switch (x) {\n  case 1: a = b % c;\n}\n",
-     {"switch_checker_13ops": (lines("Input accepted."), []),
+     {"switch_checker_13ops": (ACCEPTED, []),
       "switch_checker":
       (REJECTED,
        ["in.txt:2:17: syntax error: unexpected '%', expecting '=', ';' or an operator",

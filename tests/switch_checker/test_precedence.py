@@ -18,11 +18,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main  # noqa: E402
-from explained import warnings_only  # noqa: E402
-
-ACCEPTED = lines("Input accepted.")
-EXHAUSTED = lines("Input rejected: memory exhausted")
+from harness import main  # noqa: E402
+from checker import ACCEPTED, EXHAUSTED, CheckerTest, warnings_only  # noqa: E402
 
 STACK_LIMIT = 10000
 OPENING = "switch (x) { default: "
@@ -71,7 +68,7 @@ DEPTHS = [
 SEEDS = [chain(free, expression) for expression, depth in DEPTHS
          for free in (depth, depth - 2)]
 
-class Precedence(ProgramTest):
+class Precedence(CheckerTest):
     def check(self, contents, stdout):
         # Each way through the file; an accepted one has nothing to explain.
         self.assertEveryPath(contents, stdout, explained=warnings_only if stdout == ACCEPTED else None)

@@ -12,11 +12,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ONE_READ_PER_REFILL, ProgramTest,  # noqa: E402
-                     clause, closed_stdout_error, lines, main, make_dir, on_windows, program,
+                     closed_stdout_error, main, make_dir, on_windows, program,
                      raw, run, run_measured)
-
-ACCEPTED = lines("Input accepted.")
-REJECTED = lines("Input rejected: syntax error")
+from checker import ACCEPTED, REJECTED, clause  # noqa: E402
 GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }\n"
 # Tokens of several megabytes, far beyond the scanner's first buffer.
 LONG_NAME = "v" * (4 << 20)

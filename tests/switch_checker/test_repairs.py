@@ -14,7 +14,6 @@ after the first are checked on the tokens as the earlier first-ranked
 repairs left them."""
 import concurrent.futures
 import glob
-import importlib.util
 import os
 import re
 import shutil
@@ -25,11 +24,11 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (PLATFORM, ProgramTest, command, main, raw, run, run_started,  # noqa: E402
-                     text_lines)
+                     test_modules, text_lines)
+from checker import ACCEPTED, EXPLAIN, REJECTED  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "..", "..", "samples")
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 
 KEYWORDS = ["switch", "case", "break", "default"]
 TWO_BYTE = ["<=", ">=", "==", "!=", "||", "&&"]
@@ -88,7 +87,7 @@ def run_first_error(texts):
         f.write(b"\n".join(texts) + b"\n")
     result = run_started(command("switch_checker", [path]), capture_output=True,
                          env={**os.environ, **EXPLAIN}, timeout=60)
-    if text_lines(result.stdout) == b"Input accepted.\n":
+    if text_lines(result.stdout) == ACCEPTED:
         return None
     found = re.search(rb"^.*?:(\d+):\d+: syntax error", result.stderr, flags=re.M)
     return int(found.group(1)) - 1
@@ -229,12 +228,7 @@ def find_valid_repairs(texts, places, error, at, cost, rule):
 def rejected_inputs():
     """The rejected inputs of the switch_checker test tables and samples."""
     inputs = []
-    for path in sorted(glob.glob(os.path.join(HERE, "test_*.py"))):
-        if path == os.path.abspath(__file__):
-            continue
-        found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(found)
-        found.loader.exec_module(module)
+    for module in test_modules("switch_checker", but=["test_repairs"]):
         inputs += [raw(seed) for seed in getattr(module, "SEEDS", [])]
     for path in sorted(glob.glob(os.path.join(SAMPLES, "switch_*.txt"))):
         with open(path, "rb") as f:
@@ -255,7 +249,7 @@ class Repairs(ProgramTest):
         checked = 0
         for data in rejected_inputs():
             result = run("switch_checker", ["in.txt"], files={"in.txt": data}, env=EXPLAIN)
-            if result.stdout != b"Input rejected: syntax error\n":
+            if result.stdout != REJECTED:
                 continue
             with self.subTest(data=data[:200]):
                 self.check_errors(data, result.stderr.decode("latin-1"))

@@ -7,11 +7,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, clause, lines, main  # noqa: E402
-from explained import warnings_only  # noqa: E402
-
-ACCEPTED = lines("Input accepted.")
-REJECTED = lines("Input rejected: syntax error")
+from harness import main  # noqa: E402
+from checker import ACCEPTED, REJECTED, CheckerTest, clause, warnings_only  # noqa: E402
 
 
 # (case, statements inside one clause, accepted?)
@@ -84,7 +81,7 @@ FILES = [
 SEEDS = ([clause(statements) for _, statements, _ in STATEMENTS]
          + [contents for _, contents, _ in FILES])
 
-class Tokens(ProgramTest):
+class Tokens(CheckerTest):
     def check(self, contents, accepted):
         # Each way through the file; an accepted one has nothing to explain.
         self.assertEveryPath(contents, ACCEPTED if accepted else REJECTED,
