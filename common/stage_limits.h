@@ -85,6 +85,10 @@
 // The most tokens one comment ("//" to the line's end, "/*" to "*/") may
 // have to be deleted as one step; a longer one is deleted token by token.
 #define SC_COMMENT_TOKENS 64
+// How far, in tokens, the parse after a repair that stopped may fall behind
+// one still going and still rank before it (a learner more likely meant it):
+// the tokens between them are kept, 80 bytes each. Past it, it ranks after.
+#define SC_REPAIR_BEHIND 4096
 // Help lines shown for one error; the rest are counted ("and N more").
 #define SC_REPAIR_SHOWN 5
 // Valid repairs kept for one error; past it a repair is left out.

@@ -114,7 +114,6 @@ bool start_explaining(const char *path, FILE *input)
         trace_buffered = true;
     }
     checked_path = path;
-    start_session(session, path, explaining, showing_tree);
     next_match = last_match = {1, 1, 0};
     next_offset = 0;
     last_length = 0;
@@ -310,6 +309,7 @@ void start_reading()
     parser_tokens.first = parser_tokens.end = 0;
     parser_tokens.input_ended = false;
     parser_tokens.keep_all = showing_tree;
+    start_session(session, checked_path, explaining, showing_tree);
     start_statement(session, &parser_tokens);
 }
 

@@ -227,11 +227,17 @@ void parse_on(repair_search &search)
         // from one that stopped but may still rank first (a learner more
         // likely meant it than any outcome still going), and a few before
         // each (the notes look back).
+        // One that falls more than SC_REPAIR_BEHIND tokens behind is left
+        // behind: it ranks after those still going, and its tokens go.
         long long needed = at;
         for (int i = 0; i < search.outcome_count; i++) {
-            const repair_outcome &o = search.outcomes[i];
-            if (!o.live && o.merged_into < 0 && !finished(o) && o.learner > live_learner
-                && o.next < needed)
+            repair_outcome &o = search.outcomes[i];
+            if (o.live || o.merged_into >= 0 || finished(o) || o.learner <= live_learner
+                || o.left_behind)
+                continue;
+            if (at - o.next > SC_REPAIR_BEHIND)
+                o.left_behind = true;
+            else if (o.next < needed)
                 needed = o.next;
         }
         window_forget_before(*search.tokens, needed - SC_REPAIR_LOOK_BACK - 2);
@@ -427,6 +433,8 @@ bool ranks_before(const repair_search &search, const repair &a, const repair &b)
     const repair_outcome &x = repair_result(search, a), &y = repair_result(search, b);
     if (finished(x) != finished(y))
         return finished(x);
+    if (x.left_behind != y.left_behind)
+        return y.left_behind;
     if (a.learner != b.learner)
         return a.learner > b.learner;
     return x.next > y.next;

@@ -47,6 +47,7 @@ struct repair_outcome {
     bool exhausted;
     int merged_into;    // another outcome that it met on the way, or -1
     int learner;        // the most likely meant of its repairs (repair::learner)
+    bool left_behind;   // stopped far behind another still going (SC_REPAIR_BEHIND)
 };
 
 struct repair_search {

@@ -19,7 +19,7 @@ EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 # The bytes read last, kept for the source line of an input that cannot be
 # read again, and the room for one source line.
 RING = source_constants.array_size("switch_checker/explain.cpp", "recent")
-ROOM = source_constants.array_size("switch_checker/explain.cpp", "line")
+ROOM = source_constants.array_size("switch_checker/diagnostics.cpp", "line")
 
 HEAD = "switch (x) {\n"
 LAST = "case 1: a = 1"   # unfinished: the end of the input comes where ';' should
