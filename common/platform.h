@@ -3,10 +3,11 @@
 
 // Everything the programs ask of the operating system beyond the standard
 // library, in one place. Each platform family has its own source:
-//   platform_posix.cpp    POSIX.1-2008 systems: Linux, macOS, the BSDs
+//   platform_posix.cpp    POSIX.1-2008 systems: Linux, macOS, the BSDs; and
+//                         WebAssembly, built with emscripten, run by node
 //   platform_windows.cpp  Windows, built with MinGW-w64
-//   platform_wasm.cpp     WebAssembly, built with emscripten, run by node
-// common/CMakeLists.txt picks the one that fits the target. The scanners,
+// common/CMakeLists.txt picks the one that fits the target, and its
+// configuration (platform_posix.cpp lists them). The scanners,
 // the grammar and the explaining code call only these functions.
 
 #include <cstddef>

@@ -12,6 +12,12 @@
 // reader can find the token in the input without undoing the escapes. After
 // a token that a learner most likely meant as something else, a note:
 //   test.txt:1:1: note: keywords are upper case: "create" is an identifier; the keyword is CREATE
+// A note that would come again and again says it once: the carriage return
+// (CRLF line ends) at the first one of the input, the quote at the quote
+// that opens a literal (not at the one that closes it), and the query
+// lister's notes at the first decimal number and the first comparison of
+// two bytes. A two-word keyword split by a line break is noted as one split
+// by two blanks.
 // A run of blanks writes nothing. Standard output gets the same bytes as
 // without it; both streams are line-buffered then, so that each token line
 // is followed by its explanation where both go to one place.
@@ -24,17 +30,22 @@
 // of it, so the default path keeps its speed.
 //
 // No memory is allocated: for its notes the mode remembers only the token
-// before (its first 16 bytes) and the blanks after it.
+// before (its first 16 bytes), the blanks or line break after it, the
+// quote of a literal still open and which once-only notes were given.
 
 #include <cstddef>
 
+#include "lister_keywords.h"
+
 // Whether explaining is asked for: `variable` is set and not empty. If so,
 // makes both streams line-buffered, and remembers that the input is
-// named `input_name` in the places and that `extra_keywords` (a list ended
-// by nullptr, or nullptr) are keywords of this lister beyond those of table
-// definitions. Call it before any output.
+// named `input_name` in the places and that `extra_keywords` (a table of
+// lister_keywords.h, or nullptr) are keywords of this lister beyond those
+// of table definitions. `query_lister`: the lister reads queries, whose
+// learners write decimal numbers and comparisons of two bytes, and gets the
+// notes on those. Call it before any output.
 bool explain_tokens_if_asked(const char *variable, const char *input_name,
-                             const char *const extra_keywords[]);
+                             const lister_keyword extra_keywords[], bool query_lister);
 
 // The rule numbered `rule` matched `text` of `length` bytes, which the
 // token lines name `name`.

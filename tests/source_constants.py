@@ -73,14 +73,23 @@ def _value(expression, path, depth=0):
 
 def array_size(path, array):
     """The number of elements that array `array` is declared with in the
-    source `path` (relative to the repository): its first declaration
-    there, of a type of characters or integers."""
-    found = re.search(r"\b(?:char|short|int|long|[a-z_]+_t)\s+%s\s*\[([^\]]+)\]"
-                      % re.escape(array), _text(path))
-    if not found:
-        raise AssertionError("the array %s is no longer declared in %s: tell the test"
-                             " where its size went" % (array, path))
-    return _value(found.group(1), path)
+    source `path` (relative to the repository), or in the sources of the
+    folder `path`, where every declaration of it must give the same size:
+    a declaration of a type of characters or integers."""
+    if os.path.isdir(os.path.join(SOURCE_DIR, path)):
+        files = sorted(os.path.relpath(f, SOURCE_DIR)
+                       for f in glob.glob(os.path.join(SOURCE_DIR, path, "*.[ch]*")))
+    else:
+        files = [path]
+    declaration = re.compile(r"\b(?:char|short|int|long|[a-z_]+_t)\s+%s\s*\[([^\]]+)\]"
+                             % re.escape(array))
+    sizes = {(_value(size, source), source) for source in files
+             for size in declaration.findall(_text(source))}
+    if len({size for size, _ in sizes}) != 1:
+        raise AssertionError("the array %s is declared %s in %s: tell the test where its"
+                             " size is" % (array, "with several sizes" if sizes else "no longer",
+                                           path))
+    return sizes.pop()[0]
 
 
 def constant(path, name):

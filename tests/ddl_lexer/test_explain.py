@@ -122,25 +122,101 @@ NOTES = [
       '1:2: OTHER "\\xA9" (rule 37)',
       '1:3: OTHER "\\xC3" (rule 37)',
       '1:5: OTHER "\\xA9" (rule 37)', HIGH_NOTE % "1:5"]),
+    # A line break splits a two-word keyword as two blanks do, with
+    # blanks around it or more line breaks.
+    ("NOT\nNULL",
+     ['1:1: IDENTIFIER "NOT" (rule 29)',
+      '1:4: NEWLINE "\\n" (rule 32)',
+      '2:1: IDENTIFIER "NULL" (rule 29)', BLANKS_NOTE % ("2:1", "NOT", "NULL", "NOT", "NULL")]),
+    ("ON \n\n  DELETE",
+     ['1:1: IDENTIFIER "ON" (rule 29)',
+      '1:4: NEWLINE "\\n" (rule 32)',
+      '2:1: NEWLINE "\\n" (rule 32)',
+      '3:3: DELETE_PRESERVE "DELETE" (rule 7)',
+      BLANKS_NOTE % ("3:3", "ON", "DELETE", "ON", "DELETE")]),
+]
+
+# Notes said once: the carriage return at the first of the input, the quote
+# at the quote that opens a literal, which the same quote closes on its line
+# (a doubled quote inside it goes on with it).
+ONCE = [
+    ("ROWS\r\nTABLE\r\n\r\n",
+     ['1:1: ROWS "ROWS" (rule 9)',
+      '1:5: OTHER "\\r" (rule 37)', CR_NOTE % "1:5",
+      '1:6: NEWLINE "\\n" (rule 32)',
+      '2:1: TABLE "TABLE" (rule 5)',
+      '2:6: OTHER "\\r" (rule 37)',
+      '2:7: NEWLINE "\\n" (rule 32)',
+      '3:1: OTHER "\\r" (rule 37)',
+      '3:2: NEWLINE "\\n" (rule 32)']),
+    ("a\rb\r",
+     ['1:1: IDENTIFIER "a" (rule 29)',
+      '1:2: OTHER "\\r" (rule 37)', CR_NOTE % "1:2",
+      '1:3: IDENTIFIER "b" (rule 29)',
+      '1:4: OTHER "\\r" (rule 37)']),
     ("'a' \"b\"",
      ['1:1: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:1",
       '1:2: IDENTIFIER "a" (rule 29)',
-      '1:3: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:3",
+      '1:3: OTHER "\'" (rule 37)',
       '1:5: OTHER "\\"" (rule 37)', QUOTE_NOTE % "1:5",
       '1:6: IDENTIFIER "b" (rule 29)',
-      '1:7: OTHER "\\"" (rule 37)', QUOTE_NOTE % "1:7"]),
+      '1:7: OTHER "\\"" (rule 37)']),
+    ("'it''s' 'x'",
+     ['1:1: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:1",
+      '1:2: IDENTIFIER "it" (rule 29)',
+      '1:4: OTHER "\'" (rule 37)',
+      '1:5: OTHER "\'" (rule 37)',
+      '1:6: IDENTIFIER "s" (rule 29)',
+      '1:7: OTHER "\'" (rule 37)',
+      '1:9: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:9",
+      '1:10: IDENTIFIER "x" (rule 29)',
+      '1:11: OTHER "\'" (rule 37)']),
+    # The other quote inside a literal is part of it.
+    ("\"a'b\"",
+     ['1:1: OTHER "\\"" (rule 37)', QUOTE_NOTE % "1:1",
+      '1:2: IDENTIFIER "a" (rule 29)',
+      '1:3: OTHER "\'" (rule 37)',
+      '1:4: IDENTIFIER "b" (rule 29)',
+      '1:5: OTHER "\\"" (rule 37)']),
+    # A literal left open ends with its line.
+    ("'a\n'b'",
+     ['1:1: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:1",
+      '1:2: IDENTIFIER "a" (rule 29)',
+      '1:3: NEWLINE "\\n" (rule 32)',
+      '2:1: OTHER "\'" (rule 37)', QUOTE_NOTE % "2:1",
+      '2:2: IDENTIFIER "b" (rule 29)',
+      '2:3: OTHER "\'" (rule 37)']),
 ]
 
 # Look-alikes that are what they seem: no note.
 NO_NOTE = [
-    ("created select ON\nCOMMIT NOT  NULLABLE",
+    ("created select ON\nCOMMITTED NOT  NULLABLE",
      ['1:1: IDENTIFIER "created" (rule 29)',
       '1:9: IDENTIFIER "select" (rule 29)',
       '1:16: IDENTIFIER "ON" (rule 29)',
       '1:18: NEWLINE "\\n" (rule 32)',
-      '2:1: IDENTIFIER "COMMIT" (rule 29)',
-      '2:8: IDENTIFIER "NOT" (rule 29)',
-      '2:13: IDENTIFIER "NULLABLE" (rule 29)']),
+      '2:1: IDENTIFIER "COMMITTED" (rule 29)',
+      '2:11: IDENTIFIER "NOT" (rule 29)',
+      '2:16: IDENTIFIER "NULLABLE" (rule 29)']),
+    # The query lister's notes on decimal numbers and comparisons are its own.
+    ("3.5 a>=1",
+     ['1:1: NUMBER "3" (rule 30)',
+      '1:2: OTHER "." (rule 37)',
+      '1:3: NUMBER "5" (rule 30)',
+      '1:5: IDENTIFIER "a" (rule 29)',
+      '1:6: OTHER ">" (rule 37)',
+      '1:7: OTHER "=" (rule 37)',
+      '1:8: NUMBER "1" (rule 30)']),
+    # Across a line break only the words as the keyword writes them are
+    # noted; a word between them is no split keyword.
+    ("not\nnull NOT x\nNULL",
+     ['1:1: IDENTIFIER "not" (rule 29)',
+      '1:4: NEWLINE "\\n" (rule 32)',
+      '2:1: IDENTIFIER "null" (rule 29)',
+      '2:6: IDENTIFIER "NOT" (rule 29)',
+      '2:10: IDENTIFIER "x" (rule 29)',
+      '2:11: NEWLINE "\\n" (rule 32)',
+      '3:1: IDENTIFIER "NULL" (rule 29)']),
     ("PRIMARY KE ON COMMITTED",
      ['1:1: IDENTIFIER "PRIMARY" (rule 29)',
       '1:9: IDENTIFIER "KE" (rule 29)',
@@ -148,7 +224,7 @@ NO_NOTE = [
       '1:21: IDENTIFIER "TED" (rule 29)']),
 ]
 
-TABLES = RULES + ESCAPES + NOTES + NO_NOTE
+TABLES = RULES + ESCAPES + NOTES + ONCE + NO_NOTE
 
 # Whole lines, span and all: a second line, and the end of input.
 SPANS = spans(14) + [

@@ -112,10 +112,82 @@ NOTES = [
       '1:2: LESSTHAN "<" (rule 28)',
       '1:3: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:3",
       '1:4: IDENTIFIER "b" (rule 29)',
-      '1:5: OTHER "\'" (rule 37)', QUOTE_NOTE % "1:5"]),
+      '1:5: OTHER "\'" (rule 37)']),
+]
+
+# The query lister's own notes, each at its first place in the line: a
+# number with a decimal point, and a comparison of two bytes.
+DECIMAL_NOTE = ('%s: note: there are no decimal numbers: a number is digits only, and "." is'
+                ' an OTHER token of its own')
+COMPARISON_NOTE = ('%s: note: there are no two-byte comparison operators (<=, >=, <>, !=):'
+                   ' "%s" is two tokens, one for each byte')
+
+
+
+def comparison(operator):
+    """The row of `operator` (two bytes) between a and 1."""
+    first = 'LESSTHAN "<" (rule 28)' if operator[0] == "<" else 'OTHER "%s" (rule 37)' % operator[0]
+    return ("a%s1" % operator,
+            ['1:1: IDENTIFIER "a" (rule 29)',
+             '1:2: ' + first,
+             '1:3: OTHER "%s" (rule 37)' % operator[1], COMPARISON_NOTE % ("1:3", operator),
+             '1:4: NUMBER "1" (rule 30)'])
+
+
+QUERY_NOTES = [
+    ("3.5 12.25",
+     ['1:1: NUMBER "3" (rule 30)',
+      '1:2: OTHER "." (rule 37)', DECIMAL_NOTE % "1:2",
+      '1:3: NUMBER "5" (rule 30)',
+      '1:5: NUMBER "12" (rule 30)',
+      '1:7: OTHER "." (rule 37)',
+      '1:8: NUMBER "25" (rule 30)']),
+    *(comparison(operator) for operator in ("<=", ">=", "<>", "!=")),
+    # Once a line: each note at its first place only.
+    ("x>=3.5 AND y<>2.25",
+     ['1:1: IDENTIFIER "x" (rule 29)',
+      '1:2: OTHER ">" (rule 37)',
+      '1:3: OTHER "=" (rule 37)', COMPARISON_NOTE % ("1:3", ">="),
+      '1:4: NUMBER "3" (rule 30)',
+      '1:5: OTHER "." (rule 37)', DECIMAL_NOTE % "1:5",
+      '1:6: NUMBER "5" (rule 30)',
+      '1:8: IDENTIFIER "AND" (rule 29)',
+      '1:12: IDENTIFIER "y" (rule 29)',
+      '1:13: LESSTHAN "<" (rule 28)',
+      '1:14: OTHER ">" (rule 37)',
+      '1:15: NUMBER "2" (rule 30)',
+      '1:16: OTHER "." (rule 37)',
+      '1:17: NUMBER "25" (rule 30)']),
 ]
 
 NO_NOTE = [
+    # A point after a name, or apart from the number; comparison bytes
+    # apart, or in another order.
+    ("t.a 3 .5 4 . a< =1 b=<2 c=>3 d==4",
+     ['1:1: IDENTIFIER "t" (rule 29)',
+      '1:2: OTHER "." (rule 37)',
+      '1:3: IDENTIFIER "a" (rule 29)',
+      '1:5: NUMBER "3" (rule 30)',
+      '1:7: OTHER "." (rule 37)',
+      '1:8: NUMBER "5" (rule 30)',
+      '1:10: NUMBER "4" (rule 30)',
+      '1:12: OTHER "." (rule 37)',
+      '1:14: IDENTIFIER "a" (rule 29)',
+      '1:15: LESSTHAN "<" (rule 28)',
+      '1:17: OTHER "=" (rule 37)',
+      '1:18: NUMBER "1" (rule 30)',
+      '1:20: IDENTIFIER "b" (rule 29)',
+      '1:21: OTHER "=" (rule 37)',
+      '1:22: LESSTHAN "<" (rule 28)',
+      '1:23: NUMBER "2" (rule 30)',
+      '1:25: IDENTIFIER "c" (rule 29)',
+      '1:26: OTHER "=" (rule 37)',
+      '1:27: OTHER ">" (rule 37)',
+      '1:28: NUMBER "3" (rule 30)',
+      '1:30: IDENTIFIER "d" (rule 29)',
+      '1:31: OTHER "=" (rule 37)',
+      '1:32: OTHER "=" (rule 37)',
+      '1:33: NUMBER "4" (rule 30)']),
     ("selected NOTNULL NO ACTIONS SET NUL",
      ['1:1: IDENTIFIER "selected" (rule 29)',
       '1:10: IDENTIFIER "NOTNULL" (rule 29)',
@@ -125,7 +197,7 @@ NO_NOTE = [
       '1:33: IDENTIFIER "NUL" (rule 29)']),
 ]
 
-TABLES = RULES + ESCAPES + NOTES + NO_NOTE
+TABLES = RULES + ESCAPES + NOTES + QUERY_NOTES + NO_NOTE
 
 # Whole lines, span and all: a line with no newline ends at its last token.
 SPANS = spans(12) + [

@@ -17,9 +17,9 @@ REJECTED = lines("Input rejected: syntax error")
 EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
 
 # The bytes read last, kept for the source line of an input that cannot be
-# read again, and the room for one source line.
-RING = source_constants.array_size("switch_checker/explain.cpp", "recent")
-ROOM = source_constants.array_size("switch_checker/diagnostics.cpp", "line")
+# read again, and the room for one source line (switch_checker's sources).
+RING = source_constants.array_size("switch_checker", "recent")
+ROOM = source_constants.array_size("switch_checker", "line")
 
 HEAD = "switch (x) {\n"
 LAST = "case 1: a = 1"   # unfinished: the end of the input comes where ';' should
