@@ -1,5 +1,6 @@
 # A thin layer over CMake. The commands of the README:
-#   make demo   installs what is missing, builds, and runs the programs on the samples
+#   make demo   installs what is missing, builds, and runs the programs on the samples,
+#               then switch_checker explaining why it rejects its rejected sample
 #   make test   installs what is missing, builds, and runs the whole test suite
 #   make bench  installs hyperfine if missing, builds, and runs the benchmarks (bench/README.md)
 # The build itself lives in build/ (programs in build/bin/).
@@ -7,7 +8,8 @@
 # release, is the build for users and packagers.
 
 # Every target is a command, none a file.
-.PHONY: all deps deps-tests programs build demo test bench debug test-asan test-posix windows wasm \
+.PHONY: all deps deps-tests programs build demo test bench debug test-asan test-posix test-one-read \
+        windows windows-zip wasm \
         fuzz check-install check-minimal package check-package clean \
         playground test-playground bench-playground
 
@@ -48,6 +50,8 @@ demo: programs
 	@echo '== switch_checker, on an accepted and a rejected sample'
 	@build/bin/switch_checker samples/switch_accepted.txt
 	@build/bin/switch_checker samples/switch_rejected.txt
+	@echo '== switch_checker on the rejected sample again, explaining (SWITCH_CHECKER_EXPLAIN=1)'
+	@SWITCH_CHECKER_EXPLAIN=1 build/bin/switch_checker samples/switch_rejected.txt
 	@echo '== query_lexer, reading samples/query.sql'
 	@build/bin/query_lexer < samples/query.sql
 	@echo '== const_fold'
@@ -80,6 +84,15 @@ test-posix: deps-tests
 	cmake --build --preset posix -j$(JOBS)
 	ctest --preset posix -j$(JOBS)
 
+# The whole suite again, built with every refill of a scanner's buffer one
+# read of what is there, the path that Windows and WebAssembly take (their
+# platforms cannot tell that more bytes are ready): here it runs through
+# the native suite, pipes and terminals included, in build-one-read/.
+test-one-read: deps-tests
+	cmake --preset one-read
+	cmake --build --preset one-read -j$(JOBS)
+	ctest --preset one-read -j$(JOBS)
+
 # The four programs for 64-bit Windows, cross-built with MinGW-w64 in
 # build-windows/bin/ (.exe files), and the behaviour tests run on them under
 # Wine, one test at a time: Wine started from two tests at once now and then
@@ -89,6 +102,18 @@ windows: deps
 	cmake --preset windows
 	cmake --build --preset windows -j$(JOBS)
 	ctest --preset windows -j1
+
+# For Windows users without a build machine: the four .exe of the Windows
+# build, their manual pages as plain text, the samples and a short README in
+# build-windows/compiler-stages-VERSION-windows-x64.zip (tools/windows-zip),
+# checked by unpacking it and running each program under Wine
+# (tools/check-windows-zip).
+windows-zip: deps
+	@tools/install-deps --windows --man
+	cmake --preset windows
+	cmake --build --preset windows -j$(JOBS)
+	tools/windows-zip
+	tools/check-windows-zip
 
 # The four programs for WebAssembly, built with emscripten in
 # build-wasm/bin/ (.js files that node runs), and the behaviour tests run on
@@ -154,7 +179,7 @@ fuzz:
 # Every build goes; of the fuzz build, the corpora that fuzz/run has grown
 # and the inputs of any crash it found stay.
 clean:
-	rm -rf build build-debug build-posix build-windows build-wasm build-asan build-minimal build-playground bench/out
+	rm -rf build build-debug build-posix build-one-read build-windows build-wasm build-asan build-minimal build-playground bench/out
 	if [ -d build-fuzz ]; then \
 	  find build-fuzz -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +; \
 	fi

@@ -3,8 +3,12 @@
 # as macOS and the BSDs offer it: a call that only glibc has fails the build.
 # WAIT_BY_SELECT makes the platform layer wait for input with select() on
 # every descriptor, the path that macOS takes for terminals and devices.
+# ONE_READ_PER_REFILL makes a scanner's refill one read of what is there, the
+# path of Windows and WebAssembly, where the platform cannot tell that more
+# bytes are ready.
 option(STRICT_POSIX "Compile with -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L" OFF)
 option(WAIT_BY_SELECT "Wait for input with select() on every descriptor" OFF)
+option(ONE_READ_PER_REFILL "Refill a scanner's buffer with one read, as on Windows and WebAssembly" OFF)
 if(STRICT_POSIX)
   add_compile_options(-U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L)
 endif()

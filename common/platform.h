@@ -3,10 +3,11 @@
 
 // Everything the programs ask of the operating system beyond the standard
 // library, in one place. Each platform family has its own source:
-//   platform_posix.cpp    POSIX.1-2008 systems: Linux, macOS, the BSDs
+//   platform_posix.cpp    POSIX.1-2008 systems: Linux, macOS, the BSDs; and
+//                         WebAssembly, built with emscripten, run by node
 //   platform_windows.cpp  Windows, built with MinGW-w64
-//   platform_wasm.cpp     WebAssembly, built with emscripten, run by node
-// common/CMakeLists.txt picks the one that fits the target. The scanners,
+// common/CMakeLists.txt picks the one that fits the target, and its
+// configuration (platform_posix.cpp lists them). The scanners,
 // the grammar and the explaining code call only these functions.
 
 #include <cstddef>
@@ -21,7 +22,8 @@ long platform_read(int fd, char *buffer, size_t size);
 // Whether a read of `fd` would return at once: bytes wait, the writer has
 // gone (the read gives 0), or there is an error to report. Does not wait.
 // Always false where the platform cannot tell without reading (Windows,
-// WebAssembly): there a scanner's refill is one read of what is there.
+// WebAssembly), and in a build that takes their path (ONE_READ_PER_REFILL):
+// there a scanner's refill is one read of what is there.
 bool platform_input_ready(int fd);
 
 // Waits until a read of `fd` would return, but not past `deadline` (on the

@@ -1,6 +1,21 @@
 // The platform layer (platform.h) for POSIX.1-2008 systems: Linux, macOS,
-// FreeBSD and the other BSDs. Nothing here goes beyond POSIX.1-2008, so the
+// FreeBSD and the other BSDs, and WebAssembly built with emscripten and run
+// by node, whose files the program reads directly (NODERAWFS) through
+// emscripten's POSIX layer. Nothing here goes beyond POSIX.1-2008, so the
 // build may ask for exactly that (-D_POSIX_C_SOURCE=200809L).
+//
+// Its configurations, which common/CMakeLists.txt sets:
+//   POLL_CANNOT_TELL     poll cannot say whether a read would return at
+//                        once (emscripten's cannot ask node's streams): a
+//                        scanner's refill is one read of what is there, and
+//                        what was typed ahead stays with the terminal, which
+//                        node hands over as it reads it. Set for WebAssembly.
+//   ONE_READ_PER_REFILL  a scanner's refill is one read of what is there, as
+//                        where the platform cannot tell (Windows,
+//                        WebAssembly): a Linux build that runs that path
+//                        through the native suite (CMake option of that name).
+//   WAIT_BY_SELECT       every wait for input by select(), the path macOS
+//                        takes for terminals, tested on any system.
 #include "platform.h"
 #include "stage_limits.h"
 
@@ -13,6 +28,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(POLL_CANNOT_TELL) && !defined(ONE_READ_PER_REFILL)
+#define ONE_READ_PER_REFILL
+#endif
+
+// Asking whether a read would return: for the scanners' refills and for
+// what was typed ahead, where poll can tell.
+#ifndef POLL_CANNOT_TELL
 namespace {
 
 // Whether a read of `fd` would return within `timeout_ms` (0: at once),
@@ -49,6 +71,7 @@ bool ready_within(int fd, int timeout_ms)
 }
 
 }  // namespace
+#endif
 
 long platform_read(int fd, char *buffer, size_t size)
 {
@@ -61,6 +84,17 @@ long platform_read(int fd, char *buffer, size_t size)
     }
 }
 
+#ifdef ONE_READ_PER_REFILL
+bool platform_input_ready(int)
+{
+    return false;
+}
+
+bool platform_input_arrives(int, long long)
+{
+    return false;
+}
+#else
 bool platform_input_ready(int fd)
 {
     return ready_within(fd, 0);
@@ -75,6 +109,7 @@ bool platform_input_arrives(int fd, long long deadline)
     long long milliseconds = (left + 999999) / 1000000;
     return ready_within(fd, milliseconds < INT_MAX ? (int)milliseconds : INT_MAX);
 }
+#endif
 
 long long platform_clock_ns()
 {
@@ -104,6 +139,12 @@ void platform_line_buffered(FILE *stream, char *buffer, size_t size)
     setvbuf(stream, buffer, _IOLBF, size);
 }
 
+#ifdef POLL_CANNOT_TELL
+long platform_discard_typed_ahead(int, bool)
+{
+    return 0;
+}
+#else
 long platform_discard_typed_ahead(int fd, bool rest_of_line)
 {
     // A paste reaches the terminal as one burst: a pause ends it.
@@ -126,3 +167,4 @@ long platform_discard_typed_ahead(int fd, bool rest_of_line)
     tcflush(fd, TCIFLUSH);
     return lines;
 }
+#endif

@@ -8,12 +8,14 @@
 
 #include "environment.h"
 #include "escape.h"
+#include "lister_keywords.h"
 #include "platform.h"
+#include "stage_limits.h"
 
 namespace {
 
 const char *input_name = "";
-const char *const *more_keywords = nullptr;
+const lister_keyword *more_keywords = nullptr;
 bool query_notes = false;
 
 // Where the next match begins: line and column, both from 1.
@@ -25,11 +27,26 @@ long column = 1;
 // since (a run of such bytes gets one note), and what followed it: blanks,
 // or a line break (with any blanks). Newlines do not replace the token
 // before, so that the two words of a keyword split by a line break meet.
-char previous_text[16];
+char previous_text[NOTE_PREVIOUS_TOKEN_SIZE];
+
+// Whether the first word of every two-word keyword fits in previous_text
+// with room to spare, as two_word_keyword needs to find it there.
+constexpr bool first_words_fit()
+{
+    for (const lister_keyword *keyword = table_keywords; keyword->word != nullptr; keyword++) {
+        size_t length = 0;
+        while (keyword->word[length] != '\0')
+            length++;
+        if (keyword->second_word != nullptr && length >= NOTE_PREVIOUS_TOKEN_SIZE)
+            return false;
+    }
+    return true;
+}
+static_assert(first_words_fit(), "NOTE_PREVIOUS_TOKEN_SIZE must exceed every first word of a two-word keyword");
 size_t previous_length = 0;
 bool previous_number = false;
 bool previous_high_byte = false;
-enum Blanks { NO_BLANKS, ONE_SPACE, OTHER_BLANKS, LINE_BREAK } blanks_after_previous = NO_BLANKS;
+enum blanks_seen { NO_BLANKS, ONE_SPACE, OTHER_BLANKS, LINE_BREAK } blanks_after_previous = NO_BLANKS;
 
 // A quote opens a literal that the same quote closes on its line, and only
 // the opening quote gets the note. `open_quote`: the quote of the literal
@@ -47,18 +64,8 @@ bool decimal_noted = false;
 bool comparison_noted = false;
 
 // Line-buffered streams while explaining, in buffers of our own.
-char stdout_line[4096];
-char stderr_line[4096];
-
-// The one-word keywords of table definitions, and the two-word ones.
-const char *const keywords[] = {
-    "CREATE", "GLOBAL", "LOCAL",  "TEMPORARY", "TABLE", "DELETE", "PRESERVE",
-    "ROWS",   "REFERENCES", "UNIQUE", "CASCADE", "DATE", "TIME", "NUMERIC",
-    "INTEGER", "FLOAT", "REAL", "CHAR", "VARCHAR", nullptr};
-const char *const two_word_keywords[][2] = {
-    {"ON", "COMMIT"},   {"FOREIGN", "KEY"}, {"ON", "UPDATE"},
-    {"ON", "DELETE"},   {"NOT", "NULL"},    {"PRIMARY", "KEY"},
-    {"SET", "NULL"},    {"SET", "DEFAULT"}, {"NO", "ACTION"}};
+char stdout_line[EXPLAIN_LINE_BUFFER_SIZE];
+char stderr_line[EXPLAIN_LINE_BUFFER_SIZE];
 
 bool is_lower(char c)
 {
@@ -79,27 +86,34 @@ bool spells(const char *text, size_t length, const char *word, bool exact)
     return true;
 }
 
-// The one-word keyword that `text` spells in another case, or nullptr.
-const char *keyword_in_other_case(const char *text, size_t length)
+// The one-word keyword of `table` (lister_keywords.h) that `text` spells
+// in any case, or nullptr.
+const char *one_word_keyword(const lister_keyword *table, const char *text, size_t length)
 {
-    for (const char *const *word = keywords; *word != nullptr; word++)
-        if (spells(text, length, *word, false))
-            return *word;
-    for (const char *const *word = more_keywords; word != nullptr && *word != nullptr; word++)
-        if (spells(text, length, *word, false))
-            return *word;
+    for (const lister_keyword *keyword = table; keyword != nullptr && keyword->word != nullptr;
+         keyword++)
+        if (keyword->second_word == nullptr && spells(text, length, keyword->word, false))
+            return keyword->word;
     return nullptr;
 }
 
+// The one-word keyword that `text` spells in another case, or nullptr.
+const char *keyword_in_other_case(const char *text, size_t length)
+{
+    const char *keyword = one_word_keyword(table_keywords, text, length);
+    return keyword != nullptr ? keyword : one_word_keyword(more_keywords, text, length);
+}
+
 // The two-word keyword whose words are the token before and `text`, in
-// upper case when `exact`, or -1.
+// upper case when `exact`: its row in table_keywords, or -1.
 int two_word_keyword(const char *text, size_t length, bool exact)
 {
     if (previous_length >= sizeof previous_text)
         return -1;
-    for (int i = 0; i < (int)(sizeof two_word_keywords / sizeof two_word_keywords[0]); i++)
-        if (spells(previous_text, previous_length, two_word_keywords[i][0], exact)
-            && spells(text, length, two_word_keywords[i][1], exact))
+    for (int i = 0; table_keywords[i].word != nullptr; i++)
+        if (table_keywords[i].second_word != nullptr
+            && spells(previous_text, previous_length, table_keywords[i].word, exact)
+            && spells(text, length, table_keywords[i].second_word, exact))
             return i;
     return -1;
 }
@@ -149,8 +163,8 @@ void print_note(const char *name, const char *text, size_t length, long at_line,
         print_place(at_line, at_column);
         fprintf(stderr, "note: \"%s\" and \"%s\" are two tokens: a two-word keyword takes "
                         "exactly one space between its words (%s %s)\n",
-                two_word_keywords[pair][0], two_word_keywords[pair][1],
-                two_word_keywords[pair][0], two_word_keywords[pair][1]);
+                table_keywords[pair].word, table_keywords[pair].second_word,
+                table_keywords[pair].word, table_keywords[pair].second_word);
     } else if ((blanks_after_previous == ONE_SPACE || blanks_after_previous == OTHER_BLANKS)
                && (pair = two_word_keyword(text, length, false)) >= 0) {
         // Blanks that are not one space are noted above; one space between
@@ -160,8 +174,8 @@ void print_note(const char *name, const char *text, size_t length, long at_line,
         fwrite(previous_text, 1, previous_length, stderr);
         fputc(' ', stderr);
         fwrite(text, 1, length, stderr);
-        fprintf(stderr, "\" is two tokens; the keyword is %s %s\n", two_word_keywords[pair][0],
-                two_word_keywords[pair][1]);
+        fprintf(stderr, "\" is two tokens; the keyword is %s %s\n", table_keywords[pair].word,
+                table_keywords[pair].second_word);
     } else if (const char *keyword = identifier ? keyword_in_other_case(text, length) : nullptr) {
         print_place(at_line, at_column);
         fputs("note: keywords are upper case: \"", stderr);
@@ -217,7 +231,7 @@ void advance(const char *text, size_t length)
 }  // namespace
 
 bool explain_tokens_if_asked(const char *variable, const char *name,
-                             const char *const extra_keywords[], bool query_lister)
+                             const lister_keyword extra_keywords[], bool query_lister)
 {
     if (!environment_asks(variable))
         return false;

@@ -30,20 +30,23 @@
 // of it, so the default path keeps its speed.
 //
 // No memory is allocated: for its notes the mode remembers only the token
-// before (its first 16 bytes), the blanks or line break after it, the
-// quote of a literal still open and which once-only notes were given.
+// before (its first NOTE_PREVIOUS_TOKEN_SIZE bytes, stage_limits.h), the
+// blanks or line break after it, the quote of a literal still open and
+// which once-only notes were given.
 
 #include <cstddef>
 
+#include "lister_keywords.h"
+
 // Whether explaining is asked for: `variable` is set and not empty. If so,
 // makes both streams line-buffered, and remembers that the input is
-// named `input_name` in the places and that `extra_keywords` (a list ended
-// by nullptr, or nullptr) are keywords of this lister beyond those of table
-// definitions. `query_lister`: the lister reads queries, whose learners
-// write decimal numbers and comparisons of two bytes, and gets the notes
-// on those. Call it before any output.
+// named `input_name` in the places and that `extra_keywords` (a table of
+// lister_keywords.h, or nullptr) are keywords of this lister beyond those
+// of table definitions. `query_lister`: the lister reads queries, whose
+// learners write decimal numbers and comparisons of two bytes, and gets the
+// notes on those. Call it before any output.
 bool explain_tokens_if_asked(const char *variable, const char *input_name,
-                             const char *const extra_keywords[], bool query_lister);
+                             const lister_keyword extra_keywords[], bool query_lister);
 
 // The rule numbered `rule` matched `text` of `length` bytes, which the
 // token lines name `name`.

@@ -30,25 +30,25 @@ namespace {
 
 constexpr size_t HEADER_SIZE = 3;
 
-struct Match {
+struct rule_match {
     int rule;
     int length;
-    bool operator==(const Match &other) const
+    bool operator==(const rule_match &other) const
     {
         return rule == other.rule && length == other.length;
     }
 };
 
-std::vector<Match> *matches = nullptr;
+std::vector<rule_match> *matches = nullptr;
 
 size_t chunk_size(uint8_t byte)
 {
     return static_cast<size_t>(1 + (byte & 0x3f)) << ((byte >> 6) * 3);
 }
 
-std::vector<Match> scan_memory(const uint8_t *data, size_t size)
+std::vector<rule_match> scan_memory(const uint8_t *data, size_t size)
 {
-    std::vector<Match> found;
+    std::vector<rule_match> found;
     matches = &found;
     yy_scan_bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
     yylex();
@@ -57,10 +57,10 @@ std::vector<Match> scan_memory(const uint8_t *data, size_t size)
     return found;
 }
 
-std::vector<Match> scan_fd(const uint8_t *data, size_t size, const size_t *chunks)
+std::vector<rule_match> scan_fd(const uint8_t *data, size_t size, const size_t *chunks)
 {
-    std::vector<Match> found;
-    FdFeed feed(data, size, chunks, 3);
+    std::vector<rule_match> found;
+    fd_feed feed(data, size, chunks, 3);
     FILE *file = fdopen(feed.read_fd(), "r");
     if (file == nullptr)
         abort();
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t input_size)
     const uint8_t *data = input + HEADER_SIZE;
     size_t size = input_size - HEADER_SIZE;
 
-    std::vector<Match> expected = scan_memory(data, size);
+    std::vector<rule_match> expected = scan_memory(data, size);
     if (scan_fd(data, size, chunks) != expected) {
         fprintf(stderr, "ddl_lexer's scanner through a pipe: the matches differ from those"
                         " from memory\n");

@@ -20,11 +20,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-class FdFeed {
+class fd_feed {
 public:
     // Starts writing `data` in chunks whose sizes cycle through `chunks`
     // (`count` of them, each at least 1).
-    FdFeed(const uint8_t *data, size_t size, const size_t *chunks, size_t count)
+    fd_feed(const uint8_t *data, size_t size, const size_t *chunks, size_t count)
         : data_(data), size_(size), chunks_(chunks), count_(count)
     {
         // A write to a pipe whose reader has gone must fail, not kill the fuzzer.
@@ -36,14 +36,14 @@ public:
         }
         read_fd_ = ends[0];
         write_fd_ = ends[1];
-        if (pthread_create(&writer_, nullptr, &FdFeed::write_all, this) != 0)
+        if (pthread_create(&writer_, nullptr, &fd_feed::write_all, this) != 0)
             abort();
     }
 
-    FdFeed(const FdFeed &) = delete;
-    FdFeed &operator=(const FdFeed &) = delete;
+    fd_feed(const fd_feed &) = delete;
+    fd_feed &operator=(const fd_feed &) = delete;
 
-    ~FdFeed() { finish(); }
+    ~fd_feed() { finish(); }
 
     // The read end, for fdopen; finish() closes it (through `file` if the
     // caller opened one on it).
@@ -66,7 +66,7 @@ public:
 private:
     static void *write_all(void *self)
     {
-        static_cast<FdFeed *>(self)->write_chunks();
+        static_cast<fd_feed *>(self)->write_chunks();
         return nullptr;
     }
 

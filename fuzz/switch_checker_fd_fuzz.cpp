@@ -53,10 +53,10 @@ constexpr size_t HEADER_SIZE = 4;
 // the byte past them that a scanner may look at.
 constexpr int ALWAYS_FITS = LONGEST_TOKEN - 2;
 
-struct Token {
+struct returned_token {
     int code;
     int length;
-    bool operator==(const Token &other) const
+    bool operator==(const returned_token &other) const
     {
         return code == other.code && length == other.length;
     }
@@ -73,7 +73,7 @@ int current_length()
 }
 
 // The verdict from memory; longest_match tells the longest text matched.
-int parse_memory(Scanner scanner, const uint8_t *data, size_t size)
+int parse_memory(switch_scanner scanner, const uint8_t *data, size_t size)
 {
     longest_match = 0;
     scan_bytes(scanner, data, size);
@@ -83,9 +83,9 @@ int parse_memory(Scanner scanner, const uint8_t *data, size_t size)
 }
 
 // The verdict through the pipe; any fatal scanner error aborts.
-int parse_fd(Scanner scanner, const uint8_t *data, size_t size, const size_t *chunks)
+int parse_fd(switch_scanner scanner, const uint8_t *data, size_t size, const size_t *chunks)
 {
-    FdFeed feed(data, size, chunks, 3);
+    fd_feed feed(data, size, chunks, 3);
     FILE *file = fdopen(feed.read_fd(), "r");
     if (file == nullptr)
         abort();
@@ -96,9 +96,9 @@ int parse_fd(Scanner scanner, const uint8_t *data, size_t size, const size_t *ch
     return verdict;
 }
 
-std::vector<Token> tokens_memory(Scanner scanner, const uint8_t *data, size_t size)
+std::vector<returned_token> tokens_memory(switch_scanner scanner, const uint8_t *data, size_t size)
 {
-    std::vector<Token> tokens;
+    std::vector<returned_token> tokens;
     longest_match = 0;
     scan_bytes(scanner, data, size);
     while (int code = yylex())
@@ -108,7 +108,7 @@ std::vector<Token> tokens_memory(Scanner scanner, const uint8_t *data, size_t si
 }
 
 // Reads the tokens of `file` into `tokens`: whether the scan overflowed.
-bool tokens_fd(Scanner scanner, FILE *file, std::vector<Token> &tokens)
+bool tokens_fd(switch_scanner scanner, FILE *file, std::vector<returned_token> &tokens)
 {
     jmp_buf overflow;
     scan_file(scanner, file);
@@ -129,7 +129,7 @@ bool tokens_fd(Scanner scanner, FILE *file, std::vector<Token> &tokens)
     return false;
 }
 
-[[noreturn]] void fault(const char *what, Scanner scanner)
+[[noreturn]] void fault(const char *what, switch_scanner scanner)
 {
     fprintf(stderr, "%s through a pipe: %s\n", scanner_names[scanner], what);
     abort();
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t input_size)
 {
     if (input_size < HEADER_SIZE)
         return 0;
-    Scanner scanner = (input[0] & 1) ? STREAM_SCANNER : FILE_SCANNER;
+    switch_scanner scanner = (input[0] & 1) ? STREAM_SCANNER : FILE_SCANNER;
     const size_t chunks[3] = {chunk_size(input[1]), chunk_size(input[2]), chunk_size(input[3])};
     const uint8_t *data = input + HEADER_SIZE;
     size_t size = input_size - HEADER_SIZE;
@@ -157,10 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t input_size)
         return 0;
     }
 
-    std::vector<Token> expected = tokens_memory(scanner, data, size);
+    std::vector<returned_token> expected = tokens_memory(scanner, data, size);
     int longest = longest_match;
-    std::vector<Token> tokens;
-    FdFeed feed(data, size, chunks, 3);
+    std::vector<returned_token> tokens;
+    fd_feed feed(data, size, chunks, 3);
     FILE *file = fdopen(feed.read_fd(), "r");
     if (file == nullptr)
         abort();

@@ -17,7 +17,7 @@
 
 namespace {
 
-int verdict_of(Scanner scanner, const uint8_t *data, size_t size)
+int verdict_of(switch_scanner scanner, const uint8_t *data, size_t size)
 {
     scan_bytes(scanner, data, size);
     int verdict = yyparse();

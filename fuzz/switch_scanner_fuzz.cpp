@@ -13,18 +13,18 @@
 
 namespace {
 
-struct Token {
+struct returned_token {
     int code;
     int length;
-    bool operator==(const Token &other) const
+    bool operator==(const returned_token &other) const
     {
         return code == other.code && length == other.length;
     }
 };
 
-std::vector<Token> tokens_of(Scanner scanner, const uint8_t *data, size_t size)
+std::vector<returned_token> tokens_of(switch_scanner scanner, const uint8_t *data, size_t size)
 {
-    std::vector<Token> tokens;
+    std::vector<returned_token> tokens;
     scan_bytes(scanner, data, size);
     for (;;) {
         int code = yylex();

@@ -15,19 +15,19 @@
 int yylex(void);
 extern bool reading_stream;
 
-enum Scanner { FILE_SCANNER, STREAM_SCANNER };
+enum switch_scanner { FILE_SCANNER, STREAM_SCANNER };
 static const char *const scanner_names[] = {"file scanner", "stream scanner"};
 
 // The scanner that yylex, and so the parser, reads with.
-static Scanner current_scanner = FILE_SCANNER;
+static switch_scanner current_scanner = FILE_SCANNER;
 
-inline void use_scanner(Scanner scanner)
+inline void use_scanner(switch_scanner scanner)
 {
     current_scanner = scanner;
     reading_stream = scanner == STREAM_SCANNER;
 }
 
-inline void scan_bytes(Scanner scanner, const uint8_t *data, size_t size)
+inline void scan_bytes(switch_scanner scanner, const uint8_t *data, size_t size)
 {
     use_scanner(scanner);
     if (scanner == FILE_SCANNER)
@@ -36,7 +36,7 @@ inline void scan_bytes(Scanner scanner, const uint8_t *data, size_t size)
         stream__scan_bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
 }
 
-inline void scan_file(Scanner scanner, FILE *file)
+inline void scan_file(switch_scanner scanner, FILE *file)
 {
     use_scanner(scanner);
     if (scanner == FILE_SCANNER)
@@ -46,7 +46,7 @@ inline void scan_file(Scanner scanner, FILE *file)
 }
 
 // Frees all of the scanner's state, so the next scan starts afresh.
-inline void scanner_destroy(Scanner scanner)
+inline void scanner_destroy(switch_scanner scanner)
 {
     if (scanner == FILE_SCANNER)
         file_lex_destroy();

@@ -727,6 +727,9 @@
   const SOURCE_LINE = /^ {0,4}(\d+) \| (.*)$/;
   const MARKER_LINE = /^ {6}\|( .*)?$/;
   const SUMMARY = /^[^\n]*: \d+ errors?$/;
+  // const_fold's explaining lines: one per record, and notes.
+  const RECORD = /^record \d+: /;
+  const BARE_NOTE = /^note: /;
 
   function diagnosticItems(stderr) {
     const items = [];
@@ -742,6 +745,9 @@
       } else if (UNPLACED.test(text) || SUMMARY.test(text)) {
         last = null;
         items.push({kind: SUMMARY.test(text) ? 'summary' : UNPLACED.exec(text)[2], text, lines: []});
+      } else if (RECORD.test(text) || BARE_NOTE.test(text)) {
+        last = null;
+        items.push({kind: RECORD.test(text) ? 'record' : 'note', text, lines: []});
       } else {
         last = null;
       }
@@ -861,8 +867,9 @@
     } else if (view.lesson === 'diagnostics' && editor) {
       if (showDiagnostics(result, editor) > 0) {
         kind = 'diagnostics';
-        $('lesson-title').textContent = 'Diagnostics';
-        $('lesson-about').textContent = 'Click one to put the cursor at its place.';
+        $('lesson-title').textContent = state.view === 'const_fold' ? 'What the pass says'
+                                                                      : 'Diagnostics';
+        $('lesson-about').textContent = 'Click one with a place to put the cursor there.';
       }
     }
     $('lesson').hidden = kind === null;

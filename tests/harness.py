@@ -54,6 +54,8 @@ def skip_unless_posix(what):
     on a POSIX system: `what` says what only POSIX has."""
     if PLATFORM != "posix":
         raise unittest.SkipTest("%s: not on the %s build" % (what, PLATFORM))
+    if what is ONE_READ_PER_REFILL and ONE_READ_BUILD:
+        raise unittest.SkipTest("%s: not on the one-read build" % what)
 
 
 def skip_on_text_mode(*texts):
@@ -72,9 +74,13 @@ def on_windows(windows, other):
     return windows if PLATFORM == "windows" else other
 
 
-# Why a long token from a pipe is not timed outside POSIX (run's posix_only).
+# Why a long token from a pipe is not timed outside POSIX (run's posix_only),
+# nor on the one-read build: a POSIX build whose scanners take the refill
+# path of Windows and WebAssembly (ONE_READ_PER_REFILL in CMake), so that
+# the native suite runs that path.
 ONE_READ_PER_REFILL = ("a long token from a pipe in linear time: Windows and WebAssembly"
                        " read once per refill, so a token is scanned again at each")
+ONE_READ_BUILD = os.environ.get("ONE_READ_PER_REFILL") == "1"
 
 
 def text_lines(data):

@@ -73,27 +73,31 @@ class Browser:
         WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
             lambda d: d.execute_script(condition))
 
-    def run(self, program, data, env=None, file=None):
+    def run(self, program, data, env=None, file=None, files=None):
         """compilerStages.run with `data` (bytes, or None for no file) as the
-        input; its stdout, stderr (bytes) and status."""
+        input, and `files` ({name: bytes}) beside it; its stdout, stderr
+        (bytes) and status."""
         script = """
-            const [program, encoded, env, file, done] = arguments;
-            const input = encoded === null ? null
-                : Uint8Array.from(atob(encoded), c => c.charCodeAt(0));
+            const [program, encoded, env, file, more, done] = arguments;
+            const bytes = encoded => Uint8Array.from(atob(encoded), c => c.charCodeAt(0));
+            const input = encoded === null ? null : bytes(encoded);
             const text = bytes => {
                 let s = '';
                 for (let i = 0; i < bytes.length; i += 8192)
                     s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
                 return btoa(s);
             };
-            const options = {input, env};
+            const options = {input, env, files: {}};
+            for (const [name, encoded] of Object.entries(more)) options.files[name] = bytes(encoded);
             if (file !== null) options.file = file;
             compilerStages.run(program, options).then(
                 r => done({stdout: text(r.stdout), stderr: text(r.stderr), status: r.status}),
                 e => done({error: String(e)}));
         """
         encoded = None if data is None else base64.b64encode(data).decode("ascii")
-        result = self.driver.execute_async_script(script, program, encoded, env or {}, file)
+        more = {name: base64.b64encode(contents).decode("ascii")
+                for name, contents in (files or {}).items()}
+        result = self.driver.execute_async_script(script, program, encoded, env or {}, file, more)
         if "error" in result:
             raise RuntimeError(result["error"])
         return (base64.b64decode(result["stdout"]), base64.b64decode(result["stderr"]),

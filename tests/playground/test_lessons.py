@@ -86,7 +86,6 @@ class Tokens(PageCase):
         self.assertTrue(self.element("stdout").is_displayed())
         self.assertShows(run("ddl_lexer", files={"test.txt": text.encode("utf-8")},
                              env={"DDL_LEXER_EXPLAIN": "1"}))
-        self.browser.screenshot("ddl_lexer_tokens")
 
     def test_hover_lights_the_lexeme(self):
         # A tab before a token, a two-word keyword, the two bytes of one
@@ -105,6 +104,11 @@ class Tokens(PageCase):
         for li in high:
             ActionChains(self.driver).move_to_element(li).perform()
             self.assertEqual(self.script(LIT, "#backdrop"), "\xe9")
+        # The sample, a token pointed at.
+        self.driver.find_element(By.XPATH, '//button[text()="samples/test.txt"]').click()
+        self.wait_idle()
+        self.assertEqual(self.hover_item("NOT_NULL"), "NOT NULL")
+        self.browser.screenshot("ddl_lexer_tokens")
 
     def test_cursor_finds_its_token(self):
         text = "CREATE TABLE orders (id INTEGER);"
@@ -250,12 +254,66 @@ class Diagnostics(PageCase):
                 self.assertEqual(self.script("return document.activeElement.id"), "source")
                 self.assertEqual((field.get_property("selectionStart"),
                                   field.get_property("selectionEnd")), (index, index))
+        self.browser.screenshot("switch_checker_diagnostics")
         # The help's place is marked where the insertion goes.
         marks = self.script("""
             return Array.from(document.querySelectorAll('#backdrop mark.help'),
                               m => [m.textContent, m.title, m.classList.contains('insert')]);""")
         # The ';' goes at the end of line 3: a place after its last character.
         self.assertEqual(marks[0], [" ", "line 3, column 19: help: insert ';'", True])
+
+
+class Fixes(PageCase):
+    """A help's "show the fix" (the source line as the fix makes it, then a
+    line marking the change) applied with one click, as an edit the editor
+    undoes."""
+    TEXT = "switch (x) {\n case 1:\n\tspeed = speed + 1\n case 2: break;\n}\n"
+    SOURCE_LINE = re.compile(r"^ {0,4}(\d+) \| (.*)$")
+
+    def fix_of(self, text, help_line):
+        """The fix that switch_checker shows under `help_line` for `text`:
+        (line number, the line as fixed), or a skip if it shows none."""
+        lines = run("switch_checker", args=["switch.txt"], files={"switch.txt": text},
+                    env={"SWITCH_CHECKER_EXPLAIN": "1"}).stderr.decode("latin-1").split("\n")
+        at = lines.index(help_line)
+        shown = self.SOURCE_LINE.match(lines[at + 1]) if at + 1 < len(lines) else None
+        if not shown:
+            self.skipTest("switch_checker shows no fix under its help lines")
+        return int(shown.group(1)), shown.group(2)
+
+    def test_apply_and_undo(self):
+        number, fixed = self.fix_of(self.TEXT, "switch.txt:3:19: help: insert ';'")
+        lines = self.TEXT.split("\n")
+        lines[number - 1] = fixed
+        expected = "\n".join(lines)
+        self.assertEqual(expected, self.TEXT.replace("+ 1\n", "+ 1;\n"))
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", self.TEXT)
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#lesson-list li.help")
+                    if li.text.startswith("switch.txt:3:19: help: insert ';'"))
+        item.find_element(By.CSS_SELECTOR, ".apply").click()
+        self.wait_idle()
+        field = self.element("source")
+        self.assertEqual(field.get_property("value"), expected)
+        self.assertShows(run("switch_checker", args=["switch.txt"], files={"switch.txt": expected},
+                             env={"SWITCH_CHECKER_EXPLAIN": "1"}))
+        self.browser.screenshot("switch_checker_fixed")
+        # Undone in the editor as any edit is.
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        self.wait_idle()
+        self.assertEqual(field.get_property("value"), self.TEXT)
+
+    def test_no_fix_where_a_byte_does_not_print(self):
+        # The shown line stands for such a byte with other text.
+        text = "switch (x) {\n case 1:\n\tspeed = speed + 1 \x01\n case 2: break;\n}\n"
+        self.fix_of(self.TEXT, "switch.txt:3:19: help: insert ';'")
+        self.browser.open("#program=switch_checker&explain=1&" + urllib.parse.urlencode({"input": text}))
+        self.wait_idle()
+        helps = [li for li in self.driver.find_elements(By.CSS_SELECTOR, "#lesson-list li.help")
+                 if li.text.startswith("switch.txt:3:")]
+        self.assertNotEqual(helps, [])
+        self.assertEqual([li.find_elements(By.CSS_SELECTOR, ".apply") for li in helps],
+                         [[]] * len(helps))
 
 
 class ConstFold(PageCase):
@@ -285,8 +343,15 @@ class ConstFold(PageCase):
         # Explained, then back to the built-in table.
         self.driver.find_element(By.NAME, "explain").click()
         self.wait_idle()
-        self.assertShows(run("const_fold", files={"table.txt": table},
-                             env={"CONST_FOLD_TABLE": "table.txt", "CONST_FOLD_EXPLAIN": "1"}))
+        native = run("const_fold", files={"table.txt": table},
+                     env={"CONST_FOLD_TABLE": "table.txt", "CONST_FOLD_EXPLAIN": "1"})
+        self.assertShows(native)
+        # Each explaining line an item of its own, its kind told apart.
+        items = self.script("""
+            return Array.from(document.querySelectorAll('#lesson-list > li'),
+                              li => [li.className, li.textContent]);""")
+        self.assertEqual([text for _, text in items], native.stderr.decode().splitlines())
+        self.assertEqual([kind for kind, _ in items], ["diagnostic record"] * 3)
         self.element("builtin").click()
         self.wait_idle()
         self.assertShows(run("const_fold", env={"CONST_FOLD_EXPLAIN": "1"}))

@@ -5,8 +5,9 @@ compared byte for byte: stdout, stderr and status.
 
 The page's terms: ddl_lexer with test.txt (or none) in its folder,
 switch_checker with the one file named on its command line (or a missing
-one), query_lexer with its standard input, const_fold with nothing; and
-for each, the environment. Runs that need more (a terminal, a pipe held
+one), query_lexer with its standard input, const_fold with files in its
+folder (the table that CONST_FOLD_TABLE names); and for each, the
+environment. Runs that need more (a terminal, a pipe held
 open, a closed stdout, other arguments) stay native only.
 
 usage: test_tables.py PROGRAM
@@ -31,24 +32,26 @@ tally = collections.Counter()
 # The fields of a harness.Run that the page's terms have room for; a run
 # that gives any other one a value of its own (a terminal, a closed or full
 # stdout, a folder set up by hand, a program name...) stays native only.
-PAGE_FIELDS = ("name", "args", "files", "stdin", "env", "timeout")
+# The page's files hold their bytes as they stand, as a POSIX system's do:
+# a run for text-mode reading (text_mode_aware) is one of its runs too.
+PAGE_FIELDS = ("name", "args", "files", "stdin", "env", "timeout", "text_mode_aware")
 
 
 def page_terms(run):
-    """The page's run of `run`, as (input, file), or None if the page
-    cannot state it."""
+    """The page's run of `run`, as (input, file, more files), or None if
+    the page cannot state it."""
     if run != harness.Run(**{field: getattr(run, field) for field in PAGE_FIELDS}):
         return None
     name, args, files, stdin = run.name, list(run.args), run.files or {}, run.stdin
     if name == "ddl_lexer" and not args and set(files) <= {"test.txt"} and not stdin:
-        return files.get("test.txt"), None
+        return files.get("test.txt"), None, {}
     if (name == "switch_checker" and len(args) == 1 and set(files) <= {args[0]} and args[0]
             and "/" not in args[0] and not stdin):
-        return files.get(args[0]), args[0]
+        return files.get(args[0]), args[0], {}
     if name == "query_lexer" and not args and not files:
-        return stdin, None
-    if name == "const_fold" and not args and not files and not stdin:
-        return None, None
+        return stdin, None, {}
+    if name == "const_fold" and not args and not stdin and not any("/" in f for f in files):
+        return None, None, files
     return None
 
 
@@ -60,9 +63,10 @@ def compared_execute(run):
     if terms is None:
         tally["native only"] += 1
         return result
-    data, file = terms
+    data, file, files = terms
     data = None if data is None else harness.raw(data)
-    got = browser.run(run.name, data, env=run.env, file=file)
+    got = browser.run(run.name, data, env=run.env, file=file,
+                      files={name: harness.raw(contents) for name, contents in files.items()})
     tally["compared"] += 1
     expected = (result.stdout, result.stderr, result.status)
     if got != expected:

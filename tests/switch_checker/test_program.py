@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import (CLOSED_STDOUT, ONE_READ_PER_REFILL, ProgramTest,  # noqa: E402
                      closed_stdout_error, main, make_dir, on_windows, program,
-                     raw, run, run_measured)
+                     raw, run, run_measured, skip_unless_posix)
 from checker import ACCEPTED, REJECTED, clause  # noqa: E402
 GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }\n"
 # Tokens of several megabytes, far beyond the scanner's first buffer.
@@ -142,6 +142,7 @@ class Program(ProgramTest):
         # the name is scanned again only a few times: about a second of CPU.
         # Handed what is there at each pause, the name would be scanned again
         # at each MiB: over ten seconds.
+        skip_unless_posix(ONE_READ_PER_REFILL)
         folder = self.enterContext(tempfile.TemporaryDirectory())
         pipe = os.path.join(folder, "pipe")
         os.mkfifo(pipe)
