@@ -10,6 +10,13 @@ programs on the same input (make bench-playground; bench/README.md).
            TYPES times;
   native   the native program on the same input, in the same session: its
            median wall time started from Python, less that of /bin/true.
+  pictures switch_checker's pictures of a 50-line statement: with the tree
+           switch on, a key typed until the run's output and the tree drawn
+           from it are painted (TYPES times), and a node clicked until its
+           span is marked in the editor; with the trace switch on, every
+           step of the trace taken with the arrow key, from the key's event
+           until the step is painted; and the same for a trace of over
+           10,000 steps (a statement that fills the parser's stack).
 
 usage: bench/playground.py [LOADS [TYPES]]
 """
@@ -86,6 +93,85 @@ def native_ms(view, text, runs=200):
         return program, nothing
 
 
+def fifty_lines():
+    """An accepted statement of 50 lines: 12 clauses of 4 lines."""
+    clause = ("    case %d:\n        speed = speed + step * %d;\n"
+              "        limit = speed >= max || overheat;\n        break;\n")
+    return "switch (command) {\n" + "".join(clause % (n, n) for n in range(1, 13)) + "}\n"
+
+
+def summary(values):
+    return "median %5.1f ms, max %5.1f ms" % (statistics.median(values), max(values))
+
+
+def wait_painted(browser, timing):
+    """Waits until the record compilerStagesPictures.`timing` has its paint
+    time, and returns the record."""
+    browser.wait_for("const t = compilerStagesPictures.%s; return t !== null && t.shown !== null" % timing)
+    return browser.driver.execute_script("return compilerStagesPictures.%s" % timing)
+
+
+def tree_figures(browser, text, types):
+    browser.open("#" + urllib.parse.urlencode({"program": "switch_checker", "input": text[:-1], "tree": "1"}))
+    field = browser.driver.find_element(By.ID, "source")
+    field.click()
+    field.send_keys(Keys.CONTROL + Keys.END)
+    shown, drawn = [], []
+    for k in range(types):
+        field.send_keys(text[-1] if k % 2 == 0 else Keys.BACKSPACE)
+        browser.wait_for("return compilerStages.idle()")
+        shown.append(browser.driver.execute_script("return compilerStages.timing.lastRun.ms"))
+        drawn.append(browser.driver.execute_script("return compilerStagesPictures.treeTiming.lastTree.ms"))
+    nodes = browser.driver.execute_script("return compilerStagesPictures.treeLines()")
+    clicked = []
+    for k in range(types):
+        # A node scrolled into view, as a person would, then clicked.
+        line = nodes[(k * 37) % len(nodes)]
+        browser.driver.execute_script("compilerStagesPictures.scrollToNode(arguments[0]);"
+                                      "compilerStagesPictures.treeTiming.lastChoice = null", line)
+        found = [e for e in browser.driver.find_elements(By.CSS_SELECTOR, "#tree-picture [data-node]")
+                 if e.get_attribute("aria-label") == line]
+        found[0].click()
+        clicked.append(wait_painted(browser, "treeTiming.lastChoice")["shown"])
+    print("tree, %d lines, %d nodes: a key typed to output and tree painted %s;"
+          % (text.count("\n"), len(nodes), summary(shown)))
+    print("%15s of which reading and drawing the tree %s; a node clicked to its span painted %s"
+          % ("", summary(drawn), summary(clicked)))
+
+
+def step_figures(browser, text, label, limit=None):
+    browser.open("#program=switch_checker&trace=1")
+    browser.driver.execute_script(
+        "const s = document.getElementById('source'); s.value = arguments[0];"
+        " s.dispatchEvent(new Event('input'));", text)
+    browser.wait_for("return compilerStages.idle() && compilerStagesPictures.step() !== null", timeout=120)
+    run_ms = browser.driver.execute_script("return compilerStages.timing.lastRun.ms")
+    read_ms = browser.driver.execute_script("return compilerStagesPictures.stepTiming.lastTrace.ms")
+    count = browser.driver.execute_script("return compilerStagesPictures.step().count")
+    button = browser.driver.find_element(By.ID, "step-next")
+    button.send_keys(Keys.HOME)
+    wait_painted(browser, "stepTiming.lastStep")
+    shown, drawn = [], []
+    for k in range(1, min(count, limit or count)):
+        browser.driver.execute_script("compilerStagesPictures.stepTiming.lastStep = null")
+        button.send_keys(Keys.ARROW_RIGHT)
+        record = wait_painted(browser, "stepTiming.lastStep")
+        if record["step"] != k:
+            raise RuntimeError("step %d shown for %d" % (record["step"], k))
+        shown.append(record["shown"])
+        drawn.append(record["drawn"])
+    jumps = []
+    for key in (Keys.END, Keys.HOME, "e") * 5:
+        browser.driver.execute_script("compilerStagesPictures.stepTiming.lastStep = null")
+        button.send_keys(key)
+        jumps.append(wait_painted(browser, "stepTiming.lastStep")["shown"])
+    print("%s, %d steps: debounce to output painted %.1f ms (reading the trace into steps %.1f ms);"
+          " %d steps taken, key to step painted %s"
+          % (label, count, run_ms, read_ms, len(shown), summary(shown)))
+    print("%15s of which drawing the step %s; End, Home and e (the error) %s"
+          % ("", summary(drawn), summary(jumps)))
+
+
 def main():
     loads = int(sys.argv[1]) if len(sys.argv) > 1 else 10
     types = int(sys.argv[2]) if len(sys.argv) > 2 else 20
@@ -123,6 +209,10 @@ def main():
                      program - nothing, program, nothing))
             print("%15s of which the run %.1f ms, output laid out %.1f ms, painted %.1f ms (medians)"
                   % ("", *(statistics.median(p[k] for p in parts) for k in range(3))))
+        tree_figures(browser, fifty_lines(), types)
+        step_figures(browser, fifty_lines(), "trace of the 50-line statement")
+        step_figures(browser, "switch (x) { case 1: " + "a = " * 4995 + "1; }",
+                     "trace of a full stack", limit=300)
     finally:
         browser.close()
 

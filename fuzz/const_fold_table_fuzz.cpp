@@ -6,6 +6,8 @@
 //   and none where it was refused, or a message line not naming the file;
 // - a record read with a field that is empty, not terminated inside its
 //   width, or holding a blank or a control byte;
+// - a record whose fields are not the blank-separated words of its line,
+//   taken here the plain way (every word, whatever its length);
 // - a table that does not read back the same when printed as the program
 //   prints it.
 #include <cstddef>
@@ -48,6 +50,45 @@ void checkField(const char *field, size_t width)
     }
 }
 
+// Whether the records of a table that was read are the words of the
+// non-blank lines of `data`, four to a line, in order.
+bool sameWords(const char *data, size_t size, const Quadruple *table, int count)
+{
+    int record = 0;
+    size_t at = 0;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && data[end] != '\n')
+            end++;
+        size_t line_end = end;
+        if (line_end > at && data[line_end - 1] == '\r')
+            line_end--;
+        Quadruple q;
+        memset(&q, 0, sizeof q);
+        char *fields[4] = {q.op, q.operand1, q.operand2, q.result};
+        int words = 0;
+        for (size_t i = at; i < line_end;) {
+            if (data[i] == ' ' || data[i] == '\t') {
+                i++;
+                continue;
+            }
+            size_t word = i;
+            while (i < line_end && data[i] != ' ' && data[i] != '\t')
+                i++;
+            if (words == 4 || i - word >= (words == 0 ? sizeof q.op : sizeof q.result))
+                return false;
+            memcpy(fields[words++], data + word, i - word);
+        }
+        if (words != 0) {
+            if (words != 4 || record == count || memcmp(&q, &table[record], sizeof q) != 0)
+                return false;
+            record++;
+        }
+        at = end + 1;
+    }
+    return record == count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -71,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     free(messages);
     if (count < 0)
         return 0;
+
+    if (!sameWords((const char *)data, size, table, count))
+        abort();
 
     // The table printed as printQuadruples prints it reads back the same.
     char printed[ROOM * sizeof(Quadruple) + 1] = "";

@@ -228,7 +228,7 @@
   // ---- Showing a step ---------------------------------------------------------
 
   const current = {trace: null, at: 0, text: null, places: null};
-  const timing = {lastStep: null};
+  const timing = {lastStep: null, lastTrace: null};
 
   function element(tag, className, text) {
     const e = document.createElement(tag);
@@ -343,8 +343,13 @@
     }
     box.appendChild(element('h3', '', 'State ' + state + ', on top of the stack'));
     const items = element('pre', 'items', info.items.join('\n'));
+    // Scrolled sideways when narrow: a keyboard reaches them too.
+    items.tabIndex = 0;
+    items.setAttribute('aria-label', 'The items of state ' + state);
     const bare = name => name.replace(/^"(.*)"$/, '$1');
     const actions = element('pre', 'actions');
+    actions.tabIndex = 0;
+    actions.setAttribute('aria-label', 'The actions of state ' + state);
     for (const line of info.actions) {
       const token = line.trim().split(/\s+/)[0];
       const row = element('span', lookahead && bare(token) === bare(lookahead.name) ? 'for-lookahead' : '', line + '\n');
@@ -407,14 +412,23 @@
     marking('lookahead', lookahead && lookahead.place);
     marking('step', (step.kind === 'shift' || step.kind === 'reduce' || step.kind === 'pop') && step.symbol
                     ? step.symbol.place : null);
-    timing.lastStep = {step: current.at, ms: performance.now() - started};
+    return started;
   }
 
-  function go(at) {
+  // Shows step `at`. `cause`, the event that asked for it, dates the
+  // request: timing.lastStep says how long until the step was drawn and
+  // painted (the first task after the next animation frame).
+  function go(at, cause) {
     if (!current.trace)
       return;
     current.at = Math.max(0, Math.min(current.trace.steps.length - 1, at));
-    render();
+    const asked = cause ? cause.timeStamp : performance.now();
+    const started = render();
+    const record = {step: current.at, asked, drawn: performance.now() - started, shown: null};
+    timing.lastStep = record;
+    requestAnimationFrame(() => setTimeout(() => {
+      record.shown = performance.now() - asked;
+    }, 0));
   }
 
   function onKey(event) {
@@ -424,9 +438,9 @@
     if (event.target.id === 'step-slider')
       return;
     const keys = {
-      ArrowRight: () => go(current.at + 1), ArrowLeft: () => go(current.at - 1),
-      Home: () => go(0), End: () => go(current.trace.steps.length - 1),
-      e: () => go(current.trace.stop),
+      ArrowRight: () => go(current.at + 1, event), ArrowLeft: () => go(current.at - 1, event),
+      Home: () => go(0, event), End: () => go(current.trace.steps.length - 1, event),
+      e: () => go(current.trace.stop, event),
     };
     if (keys[event.key]) {
       event.preventDefault();
@@ -458,11 +472,12 @@
     // Ahead of the tree, when both are shown.
     const pictureSide = document.getElementById('pictures');
     pictureSide.insertBefore(section, pictureSide.firstChild);
-    section.querySelector('#step-first').addEventListener('click', () => go(0));
-    section.querySelector('#step-back').addEventListener('click', () => go(current.at - 1));
-    section.querySelector('#step-next').addEventListener('click', () => go(current.at + 1));
-    section.querySelector('#step-stop').addEventListener('click', () => go(current.trace.stop));
-    section.querySelector('#step-slider').addEventListener('input', event => go(Number(event.target.value)));
+    section.querySelector('#step-first').addEventListener('click', event => go(0, event));
+    section.querySelector('#step-back').addEventListener('click', event => go(current.at - 1, event));
+    section.querySelector('#step-next').addEventListener('click', event => go(current.at + 1, event));
+    section.querySelector('#step-stop').addEventListener('click', event => go(current.trace.stop, event));
+    section.querySelector('#step-slider').addEventListener('input',
+                                                           event => go(Number(event.target.value), event));
     section.addEventListener('keydown', onKey);
     return section;
   }
@@ -470,8 +485,10 @@
   function shown(detail) {
     const section = panel();
     const wanted = detail.view === 'switch_checker' && detail.env && detail.env.SWITCH_CHECKER_TRACE;
+    const started = performance.now();
     const trace = wanted ? readTrace(new TextDecoder().decode(detail.result.stderr),
                                      new TextDecoder().decode(detail.result.stdout)) : null;
+    timing.lastTrace = trace ? {steps: trace.steps.length, ms: performance.now() - started} : null;
     section.hidden = !trace;
     if (!trace) {
       current.trace = null;

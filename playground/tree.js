@@ -221,7 +221,7 @@
       if (nonterminal) {
         node.terminal = false;
         node.name = nonterminal[1];
-        node.detail = 'rule ' + nonterminal[2];
+        node.detail = '(rule ' + nonterminal[2] + ')';
       } else {
         const named = NAMED_TOKEN.exec(found[3]);
         node.terminal = true;
@@ -307,10 +307,11 @@
   function layout(tree) {
     const shown = shownNodes(tree);
     for (const node of shown) {
+      node.hidden = node.collapsed ? hiddenCount(node) : 0;
       node.width = Math.max(textWidth(node.name), textWidth(node.detail) * 0.85,
-                            node.collapsed ? textWidth('+' + hiddenCount(node)) + 14 : 0) + 2 * PAD;
-      if (!node.terminal && !node.collapsed)
-        node.width += 12;  // room for the collapse button
+                            node.collapsed ? textWidth('+' + node.hidden) + 14 : 0) + 2 * PAD;
+      if (node.children.length)
+        node.width += 16;  // room for the corner that collapses or opens it
     }
     for (let k = shown.length - 1; k >= 0; k--) {
       const node = shown[k];
@@ -355,61 +356,112 @@
     return {shown, width: left + GAP, height: bottom + GAP};
   }
 
+  // Lays the tree out and draws its edges, whole; the nodes are drawn by
+  // drawNodes, only those in and near the tree's scrolled view.
   function draw() {
     const tree = current.tree;
     const svg = document.getElementById('tree-picture');
     const {shown, width, height} = layout(tree);
+    current.shown = shown;
     svg.setAttribute('width', Math.ceil(width));
     svg.setAttribute('height', Math.ceil(height));
     svg.setAttribute('viewBox', '0 0 ' + Math.ceil(width) + ' ' + Math.ceil(height));
-    let edges = '';
+    const edges = [];
     for (const node of shown) {
       if (node.collapsed)
         continue;
       for (const c of node.children) {
         const y1 = node.y + BOX_HEIGHT, y2 = c.y, mid = (y1 + y2) / 2;
-        edges += 'M' + node.x.toFixed(1) + ' ' + y1 + 'V' + mid + 'H' + c.x.toFixed(1) + 'V' + y2;
+        edges.push('M' + node.x.toFixed(1) + ' ' + y1 + 'V' + mid + 'H' + c.x.toFixed(1) + 'V' + y2);
       }
     }
-    const parts = ['<path class="edges" d="' + edges + '"/>'];
+    document.getElementById('tree-edges').setAttribute('d', edges.join(''));
     if (current.focus === null || !shown.includes(tree.nodes[current.focus]))
       current.focus = shown.length ? shown[0].index : null;
-    for (const node of shown) {
-      const classes = ['node', node.terminal ? 'token' : 'nonterminal'];
-      if (node.collapsed)
-        classes.push('collapsed');
-      if (current.chosen === node.index)
-        classes.push('chosen');
-      if (current.atCursor === node.index)
-        classes.push('at-cursor');
-      const x = node.x - node.width / 2;
-      let g = '<g class="' + classes.join(' ') + '" role="treeitem" data-node="' + node.index + '"'
-            + ' tabindex="' + (node.index === current.focus ? 0 : -1) + '"'
-            + ' aria-level="' + (node.level + 1) + '"'
-            + ' aria-selected="' + (current.chosen === node.index) + '"'
-            + (node.children.length ? ' aria-expanded="' + !node.collapsed + '"' : '')
-            + ' aria-label="' + escapeXml(node.line) + '"'
-            + ' transform="translate(' + x.toFixed(1) + ' ' + node.y + ')">'
-            + '<title>' + escapeXml(node.line) + '</title>'
-            + '<rect width="' + node.width.toFixed(1) + '" height="' + BOX_HEIGHT + '" rx="5"/>'
-            + '<text class="name" x="' + PAD + '" y="15">' + escapeXml(node.name) + '</text>'
-            + '<text class="detail" x="' + PAD + '" y="28">' + escapeXml(node.detail) + '</text>';
-      if (node.collapsed)
-        g += '<text class="hidden-count" x="' + (node.width - PAD) + '" y="28" text-anchor="end">+'
-             + hiddenCount(node) + '</text>';
-      if (node.children.length && !node.collapsed)
-        g += '<text class="toggle" data-toggle="1" x="' + (node.width - 6) + '" y="14" text-anchor="end">\u2212</text>';
-      if (node.collapsed)
-        g += '<text class="toggle" data-toggle="1" x="' + (node.width - 6) + '" y="14" text-anchor="end">+</text>';
-      parts.push(g + '</g>');
-    }
-    svg.innerHTML = parts.join('');
+    current.window = null;
+    drawNodes();
     const hidden = tree.nodes.length - shown.length;
     document.getElementById('tree-summary').textContent = tree.roots.length === 0 ? ''
       : tree.nodes.length + ' nodes'
         + (tree.roots.length > 1 ? ', in ' + tree.roots.length
            + ' pieces: what the parser had built when it stopped, left to right' : '')
         + (hidden ? '; ' + hidden + ' inside collapsed subtrees (+ opens one)' : '') + '.';
+  }
+
+  function nodeMarkup(node) {
+    const classes = ['node', node.terminal ? 'token' : 'nonterminal'];
+    if (node.collapsed)
+      classes.push('collapsed');
+    if (current.chosen === node.index)
+      classes.push('chosen');
+    if (current.atCursor === node.index)
+      classes.push('at-cursor');
+    const x = node.x - node.width / 2;
+    const w = node.width;
+    let g = '<g class="' + classes.join(' ') + '" role="treeitem" data-node="' + node.index + '"'
+          + ' tabindex="' + (node.index === current.focus ? 0 : -1) + '"'
+          + ' aria-level="' + (node.level + 1) + '"'
+          + ' aria-selected="' + (current.chosen === node.index) + '"'
+          + (node.children.length ? ' aria-expanded="' + !node.collapsed + '"' : '')
+          + ' aria-label="' + escapeXml(node.line) + '"'
+          + ' transform="translate(' + x.toFixed(1) + ' ' + node.y + ')">'
+          + '<rect class="box" width="' + w.toFixed(1) + '" height="' + BOX_HEIGHT + '" rx="5"/>';
+    // The texts in the order of the program's line, which names the node:
+    // a nonterminal's name over its rule, a token's name over its text.
+    // One text of two lines, with a blank between them as in the line.
+    const name = '<tspan class="name" x="' + PAD + '" y="' + (!node.detail ? 21 : node.terminal ? 28 : 15) + '">'
+                 + escapeXml(node.name) + '</tspan>';
+    const detail = '<tspan class="detail" x="' + PAD + '" y="' + (node.terminal ? 12 : 28) + '">'
+                   + escapeXml(node.detail) + '</tspan>';
+    g += '<text>' + (!node.detail ? name : node.terminal ? detail + ' ' + name : name + ' ' + detail) + '</text>';
+    if (node.collapsed)
+      g += '<text class="hidden-count" x="' + (w - PAD) + '" y="28" text-anchor="end">+'
+           + node.hidden + '</text>';
+    // The corner that collapses (a minus) or opens (a plus) the subtree.
+    if (node.children.length)
+      g += '<path class="toggle-mark" d="M' + (w - 15) + ' 9h8' + (node.collapsed ? 'M' + (w - 11) + ' 5v8' : '')
+           + '"/><rect class="toggle" data-toggle="1" x="' + (w - 19) + '" y="1" width="16" height="16"/>';
+    return g + '</g>';
+  }
+
+  // The part of the picture drawn: the view and a quarter of a view around it.
+  function viewWindow() {
+    const box = document.getElementById('tree-box');
+    const w = box.clientWidth || 800, h = box.clientHeight || 500;
+    return {left: box.scrollLeft - w / 4, right: box.scrollLeft + w * 1.25,
+            top: box.scrollTop - h / 4, bottom: box.scrollTop + h * 1.25,
+            view: {left: box.scrollLeft, right: box.scrollLeft + w, top: box.scrollTop, bottom: box.scrollTop + h}};
+  }
+
+  // Draws the nodes in and near the view, and always the nodes that have
+  // the focus, are chosen or stand at the cursor.
+  function drawNodes() {
+    const area = viewWindow();
+    current.window = area;
+    const always = new Set([current.focus, current.chosen, current.atCursor]);
+    const parts = [];
+    for (const node of current.shown) {
+      const inside = node.x + node.width / 2 >= area.left && node.x - node.width / 2 <= area.right
+                     && node.y + BOX_HEIGHT >= area.top && node.y <= area.bottom;
+      if (inside || always.has(node.index))
+        parts.push(nodeMarkup(node));
+    }
+    document.getElementById('tree-nodes').innerHTML = parts.join('');
+  }
+
+  // After a scroll: drawn again once the view leaves the part drawn.
+  let scrollPending = false;
+  function scrolled() {
+    if (scrollPending || !current.tree)
+      return;
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      const area = current.window;
+      const now = viewWindow().view;
+      if (!area || now.left < area.left || now.right > area.right || now.top < area.top || now.bottom > area.bottom)
+        drawNodes();
+    });
   }
 
   function nodeElement(index) {
@@ -428,6 +480,9 @@
       box.scrollTop = node.y - 10;
     else if (node.y + BOX_HEIGHT + 10 > box.scrollTop + box.clientHeight)
       box.scrollTop = node.y + BOX_HEIGHT + 10 - box.clientHeight;
+    const area = current.window, now = viewWindow().view;
+    if (!area || now.left < area.left || now.right > area.right || now.top < area.top || now.bottom > area.bottom)
+      drawNodes();
   }
 
   function setClass(index, name, on) {
@@ -446,6 +501,8 @@
       current.chosen = index;
       setClass(index, 'chosen', true);
     }
+    document.getElementById('tree-chosen').textContent = index === null ? ''
+      : 'Chosen: ' + current.tree.nodes[index].line;
     if (index === null || current.text !== document.getElementById('source').value) {
       mark('node', null);
       return;
@@ -461,9 +518,13 @@
     if (old)
       old.setAttribute('tabindex', '-1');
     current.focus = index;
-    const element = nodeElement(index);
-    element.setAttribute('tabindex', '0');
     reveal(current.tree.nodes[index]);
+    let element = nodeElement(index);
+    if (!element) {
+      drawNodes();
+      element = nodeElement(index);
+    }
+    element.setAttribute('tabindex', '0');
     element.focus({preventScroll: true});
   }
 
@@ -571,8 +632,10 @@
       + '<p id="tree-summary" class="picture-summary"></p>'
       + '<div id="tree-box" class="tree-box">'
       + '<svg id="tree-picture" class="tree-picture" role="tree" aria-label="The parse tree"'
-      + ' xmlns="http://www.w3.org/2000/svg"></svg></div>'
-      + '<p id="tree-cursor" class="picture-summary" aria-live="polite"></p>';
+      + ' xmlns="http://www.w3.org/2000/svg"><path id="tree-edges" class="edges" aria-hidden="true"/>'
+      + '<g id="tree-nodes" role="group"></g></svg></div>'
+      + '<p id="tree-chosen" class="picture-summary" aria-live="polite"></p>'
+      + '<p id="tree-cursor" class="picture-summary"></p>';
     document.getElementById('pictures').appendChild(section);
     const svg = section.querySelector('svg');
     svg.addEventListener('click', event => {
@@ -585,6 +648,12 @@
       else
         focusNode(index);
       choose(index);
+      // How long from the click until its mark was painted.
+      const record = {node: index, shown: null};
+      timing.lastChoice = record;
+      requestAnimationFrame(() => setTimeout(() => {
+        record.shown = performance.now() - event.timeStamp;
+      }, 0));
     });
     svg.addEventListener('focusin', event => {
       const element = event.target.closest('[data-node]');
@@ -592,6 +661,7 @@
         choose(Number(element.dataset.node));
     });
     svg.addEventListener('keydown', onKey);
+    section.querySelector('#tree-box').addEventListener('scroll', scrolled);
     return section;
   }
 
@@ -611,7 +681,7 @@
         node.collapsed = true;
   }
 
-  const timing = {lastTree: null};
+  const timing = {lastTree: null, lastChoice: null};
 
   // A run's output: the tree drawn, when the tree was asked for.
   function shown(detail) {
@@ -658,7 +728,25 @@
       followCursor();
   });
 
+  // For tests and benchmarks: the lines of the nodes shown (not inside a
+  // collapsed subtree), in order, whether drawn yet or not; and a scroll of
+  // the tree's view to the node of `line`, as a person would scroll to it.
+  function treeLines() {
+    return current.tree ? current.shown.map(node => node.line) : [];
+  }
+
+  function scrollToNode(line) {
+    const node = current.tree && current.shown.find(n => n.line === line);
+    if (!node)
+      return false;
+    const box = document.getElementById('tree-box');
+    box.scrollLeft = node.x - box.clientWidth / 2;
+    box.scrollTop = node.y - box.clientHeight / 2;
+    drawNodes();
+    return true;
+  }
+
   window.compilerStagesPictures = Object.assign(window.compilerStagesPictures || {}, {
-    placesOf, placeKey, mark, markedText, readTree, treeTiming: timing,
+    placesOf, placeKey, mark, markedText, readTree, treeLines, scrollToNode, treeTiming: timing,
   });
 })();

@@ -79,13 +79,20 @@ class Pictures(unittest.TestCase):
         self.wait_idle()
 
     def node(self, label):
-        """The tree's node whose name (the program's line) is `label`."""
+        """The tree's node whose name (the program's line) is `label`,
+        scrolled into the tree's view."""
+        self.assertTrue(self.js("return compilerStagesPictures.scrollToNode(arguments[0])", label), label)
         found = [e for e in self.driver.find_elements(By.CSS_SELECTOR, "#tree-picture [data-node]")
                  if e.get_attribute("aria-label") == label]
         self.assertEqual(len(found), 1, label)
         return found[0]
 
     def node_labels(self):
+        """The names of the nodes shown (not inside a collapsed subtree),
+        in order; only those in and near the view are drawn."""
+        return self.js("return compilerStagesPictures.treeLines();")
+
+    def drawn_labels(self):
         return self.js("return Array.from(document.querySelectorAll('#tree-picture [data-node]'),"
                        " e => e.getAttribute('aria-label'));")
 
@@ -107,6 +114,10 @@ class Pictures(unittest.TestCase):
                 expected = tree_lines(native(text, tree=True).stderr)
                 self.assertGreater(len(expected), 5)
                 self.assertEqual(self.node_labels(), expected)
+                # Those drawn are some of them, in the same order.
+                drawn = self.drawn_labels()
+                self.assertGreater(len(drawn), 5)
+                self.assertEqual([line for line in expected if line in drawn], drawn)
 
     def test_a_clicked_node_marks_its_span(self):
         self.open_with(TABBED, "tree")
@@ -158,7 +169,7 @@ class Pictures(unittest.TestCase):
         active = self.driver.switch_to.active_element
         # The focus is seen: the focused box is drawn with a thick dark edge.
         self.assertEqual(self.js(
-            "return getComputedStyle(document.activeElement.querySelector('rect')).strokeWidth;"), "3px")
+            "return getComputedStyle(document.activeElement.querySelector('.box')).strokeWidth;"), "3px")
         active.send_keys(Keys.ENTER)
         self.assertEqual(len(self.node_labels()), shown - 19)
         self.assertEqual(self.js("return document.activeElement.querySelector('.hidden-count').textContent"),
@@ -180,12 +191,12 @@ class Pictures(unittest.TestCase):
         # for an empty file, which the panel says.
         text = "switch (x) { case 1: a = b; case"
         self.open_with(text, "tree")
-        roots = self.js("return Array.from(document.querySelectorAll('#tree-picture [aria-level=\"1\"]'),"
-                        " e => e.getAttribute('aria-label'));")
         stderr = native(text, tree=True).stderr
-        self.assertEqual(roots, tree_lines(b"\n".join(line for line in stderr.split(b"\n")
-                                                       if not line.startswith(b" "))))
+        roots = tree_lines(b"\n".join(line for line in stderr.split(b"\n") if not line.startswith(b" ")))
         self.assertEqual(roots[-2:], ["case_list (rule 7) 1:14-1:27", '"case" 1:29-1:32'])
+        for root in roots:
+            self.assertEqual(self.node(root).get_attribute("aria-level"), "1")
+        self.assertEqual(self.js("return compilerStagesPictures.treeLines().length"), len(tree_lines(stderr)))
         self.assertIn("in 7 pieces", self.driver.find_element(By.ID, "tree-summary").text)
         self.open_with(" ", "tree")
         self.assertEqual(self.node_labels(), [])
@@ -201,8 +212,12 @@ class Pictures(unittest.TestCase):
         self.assertLessEqual(len(shown), 1500)
         self.assertLess(len(shown), len(every))
         self.assertEqual([line for line in every if line in shown], shown)
-        collapsed = self.driver.find_element(By.CSS_SELECTOR, "#tree-picture .collapsed")
-        collapsed.click()
+        # The first node whose children are not shown: the program's next
+        # line after it is not.
+        collapsed = next(line for line, after in zip(every, every[1:])
+                         if line in shown and after not in shown)
+        self.node(collapsed).click()
+        self.assertIn("collapsed", self.driver.switch_to.active_element.get_attribute("class"))
         self.driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
         self.assertGreater(len(self.node_labels()), len(shown))
 
@@ -217,10 +232,33 @@ class Pictures(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.ID, "tree-note").text, notes[0])
         self.assertEqual(self.node_labels(), [])
 
+    def test_deep_trees_keep_their_levels(self):
+        # Past 40 levels the program writes the level in brackets: a node
+        # that deep stands at its level, under its parent.
+        text = "switch (x) {\n" + "".join("case %d: a = %d;\n" % (n, n) for n in range(45)) + "}\n"
+        self.open_with(text, "tree")
+        levels, parents, path = {}, {}, []
+        for line in native(text, tree=True).stderr.decode().split("\n"):
+            found = re.match(r"^( *)(?:\[(\d+)\] )?(.+ \d+:\d+-\d+:\d+)$", line)
+            if not found:
+                continue
+            level = int(found.group(2)) if found.group(2) else len(found.group(1)) // 2
+            del path[level:]
+            levels[found.group(3)] = level
+            parents[found.group(3)] = path[-1] if path else None
+            path.append(found.group(3))
+        deepest = max(levels, key=levels.get)
+        self.assertGreater(levels[deepest], 45)
+        self.node(deepest).click()
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("aria-level"),
+                         str(levels[deepest] + 1))
+        self.driver.switch_to.active_element.send_keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.focused_label(), parents[deepest])
+
     def test_tree_screenshot(self):
-        self.open_with(sample("switch_accepted.txt"), "tree")
-        self.node('expression (rule 15) 3:17-3:28').click()
-        self.driver.execute_script("document.getElementById('tree-panel').scrollIntoView()")
+        self.open_with("switch (x) {\n    case 1:\n        y = a + b * 2;\n        break;\n}\n", "tree")
+        self.node("expression (rule 15) 3:13-3:21").click()
+        self.assertEqual(self.highlighted("node"), "a + b * 2")
         self.browser.screenshot("tree")
 
     # ---- The stepper -------------------------------------------------------
