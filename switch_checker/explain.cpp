@@ -1,12 +1,14 @@
-// switch_checker's diagnostics: where the explaining scanner stands, how a
-// token is named for a person, and the message with its source line.
+// switch_checker's explaining mode where it meets the parser and the
+// scanner: what the environment asks for, where the explaining scanner
+// stands, the tokens read (a window over them), and the hooks the parser
+// calls, which hand the one explaining session to the diagnostics.
 #include "explain.h"
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-#include "escape.h"
+#include "diagnostics.h"
 #include "explain/sc_file.tab.hpp"
 #include "lr_tables.h"
 #include "platform.h"
@@ -18,6 +20,8 @@ bool explaining;
 bool tracing;
 bool showing_tree;
 const char *checked_path = "";
+// The one explaining session of the run, handed to the diagnostics.
+explain_session session;
 int seekable_fd = -1;  // the file's descriptor when its lines can be read again
 
 // A place in the input: 1-based line and column (a column counts bytes, a
@@ -41,35 +45,6 @@ int last_length;
 // is recent[N % size] while N >= next_offset - size.
 char recent[1 << 16];
 
-// Writes `byte` as a character token: 'x', or an escape for a byte that
-// does not print (escape.h).
-void print_byte(FILE *out, unsigned char byte)
-{
-    fputc('\'', out);
-    print_escaped_byte(out, byte, '\'');
-    fputc('\'', out);
-}
-
-// Writes a token of the grammar the way a person reads it: the end of the
-// input in words, identifier and number as the grammar calls them, a
-// character token as bison names it, in single quotes ('('), and any other
-// name of the grammar in double quotes ("case", "<=").
-void print_token_name(FILE *out, const grammar_token &token)
-{
-    if (token.role == END_OF_INPUT)
-        fputs("end of input", out);
-    else if (token.role == IDENTIFIER_TOKEN || token.role == NUMBER_TOKEN || token.name[0] == '\'')
-        fputs(token.name, out);
-    else
-        fprintf(out, "\"%s\"", token.name);
-}
-
-// Writes what comes before item `index` of a list of `items` expected tokens.
-void print_item_start(int index, int items)
-{
-    fputs(index == 0 ? ", expecting " : index == items - 1 ? " or " : ", ", stderr);
-}
-
 bool last_match_is_nul()
 {
     return last_length == 1 && last_text[0] == '\0';
@@ -79,7 +54,7 @@ bool last_match_is_nul()
 // newline: from the file when it can be read again, else from the recent
 // bytes when the whole line is among them. Returns its length, or -1 when
 // the line is not at hand or longer than `room`.
-long read_line(long long line_start, char *line, long room, bool input_ended)
+long read_line_here(long long line_start, char *line, long room, bool input_ended)
 {
     if (seekable_fd >= 0) {
         long count = platform_read_at(seekable_fd, line, (size_t)room, line_start);
@@ -104,41 +79,6 @@ long read_line(long long line_start, char *line, long room, bool input_ended)
     return input_ended ? length : -1;
 }
 
-// Writes the source line of `line_number` with a caret under `column`, when
-// the line is at hand and not longer than the room kept for it; otherwise
-// nothing.
-void print_source_line(long line_number, long column, long long line_start, bool input_ended)
-{
-    char line[4096];
-    long length = read_line(line_start, line, sizeof line, input_ended);
-    if (length <= 0 || column > length + 1)
-        return;
-    // Tabs stay tabs in both lines, so that the caret lines up whatever a
-    // tab's width; a byte that does not print shows as '?'.
-    fprintf(stderr, "%5ld | ", line_number);
-    for (long i = 0; i < length; i++) {
-        unsigned char byte = (unsigned char)line[i];
-        fputc(byte == '\t' || (byte >= 0x20 && byte < 0x7F) ? byte : '?', stderr);
-    }
-    fputs("\n      | ", stderr);
-    for (long i = 0; i < column - 1; i++)
-        fputc(line[i] == '\t' ? '\t' : ' ', stderr);
-    fputs("^\n", stderr);
-}
-
-// Writes the name of the checked file. A control byte of it (a newline,
-// say) is escaped, so that a diagnostic's prefix stays on one line; every
-// other byte stands for itself.
-void print_path()
-{
-    for (const char *byte = checked_path; *byte != '\0'; byte++) {
-        if ((unsigned char)*byte < 0x20 || *byte == 0x7F)
-            print_escaped_byte(stderr, (unsigned char)*byte, '\0');
-        else
-            fputc(*byte, stderr);
-    }
-}
-
 // Adds a match to the recent bytes, where it goes at next_offset.
 void keep_recent(const char *text, int length)
 {
@@ -152,12 +92,6 @@ void keep_recent(const char *text, int length)
 }
 
 }  // namespace
-
-void print_location(long line, long column)
-{
-    print_path();
-    fprintf(stderr, ":%ld:%ld: ", line, column);
-}
 
 bool start_explaining(const char *path, FILE *input)
 {
@@ -236,7 +170,8 @@ void track_token(const char *text, int length)
         memcpy(explain_lval.text + room - 3, "...", 3);
 }
 
-void describe_last_match(int symbol, scanned_token *token)
+// Fills `token` from the scanner's last match; `symbol` is what it returned.
+static void describe_last_match(int symbol, scanned_token *token)
 {
     token->symbol = symbol;
     // The end of the input stands after the last byte; any token where it begins.
@@ -249,96 +184,6 @@ void describe_last_match(int symbol, scanned_token *token)
     size_t kept = (size_t)token->length < sizeof token->text ? (size_t)token->length
                                                              : sizeof token->text;
     memcpy(token->text, last_text, kept);
-}
-
-void print_found(FILE *out, const scanned_token &token)
-{
-    grammar_token found = lr_token(token.symbol);
-    // An identifier's or a number's text, cut after 40 bytes.
-    int shown = token.length < 40 ? token.length : 40;
-    const char *cut = token.length > shown ? "..." : "";
-    if (token.nul)
-        fputs("NUL byte '\\0'", out);
-    else if (found.role == UNKNOWN_BYTE)
-        print_byte(out, (unsigned char)token.text[0]);
-    else if (found.role == IDENTIFIER_TOKEN)
-        fprintf(out, "%s \"%.*s%s\"", found.name, shown, token.text, cut);
-    else if (found.role == NUMBER_TOKEN)
-        fprintf(out, "%s %.*s%s", found.name, shown, token.text, cut);
-    else
-        print_token_name(out, found);
-}
-
-void print_symbol(FILE *out, int symbol)
-{
-    if (symbol == ANY_OPERATOR)
-        fputs("an operator", out);
-    else
-        print_token_name(out, lr_token(symbol));
-}
-
-void explain_syntax_error(const scanned_token &found, const int expected[], int count,
-                          bool input_ended)
-{
-    print_location(found.line, found.column);
-    fputs("syntax error: unexpected ", stderr);
-    print_found(stderr, found);
-    for (int i = 0; i < count; i++) {
-        print_item_start(i, count);
-        print_symbol(stderr, expected[i]);
-    }
-    fputc('\n', stderr);
-    print_source_line(found.line, found.column, found.offset - found.column + 1, input_ended);
-}
-
-void print_note(long line, long column, const char *text)
-{
-    print_location(line, column);
-    fprintf(stderr, "note: %s\n", text);
-}
-
-void print_file_note(const char *text)
-{
-    print_path();
-    fprintf(stderr, ": note: %s\n", text);
-}
-
-const char *byte_note(unsigned char byte, bool case_label)
-{
-    if (byte == '\r')
-        return "a carriage return, as from CRLF line ends, is not whitespace here; "
-               "convert the file first (tr -d '\\r')";
-    if (byte >= 0x80)
-        return "bytes from 0x80 up (UTF-8 text among them) belong to no token";
-    if (byte == '_')
-        return "names are letters and digits only; the underscore is not a letter";
-    if ((byte == '\'' || byte == '"') && case_label)
-        return "there are no character or string literals: a case label is a number";
-    if (byte == '\'' || byte == '"')
-        return "there are no character or string literals: a statement is made of "
-               "identifiers, numbers and operators";
-    return nullptr;
-}
-
-void explain_count(int errors)
-{
-    print_path();
-    fprintf(stderr, ": %d error%s\n", errors, errors == 1 ? "" : "s");
-}
-
-void explain_stack_full(const char *message, int stack_entries)
-{
-    if (!explaining)
-        return;
-    print_location(last_match.line, last_match.column);
-    fprintf(stderr, "%s: the parser's stack is full at its %d entries\n", message, stack_entries);
-    print_source_line(last_match.line, last_match.column, last_match.line_start, false);
-    // Each open head holds two entries, so about half the stack's entries
-    // in heads fill it.
-    print_location(last_match.line, last_match.column);
-    fprintf(stderr, "note: each assignment head (an identifier and '=') still open holds two "
-                    "entries until its right side ends, so one statement of about %d heads "
-                    "fills the stack\n", stack_entries / 2);
 }
 
 void print_token_text(FILE *out, const struct token_text *value)
@@ -379,4 +224,112 @@ int print_trace(FILE *out, const char *format, ...)
     }
     va_end(arguments);
     return written;
+}
+
+long read_source_line(long long line_start, char *line, long room, bool input_ended)
+{
+    return read_line_here(line_start, line, room, input_ended);
+}
+
+void last_match_place(long *line, long *column, long long *line_start)
+{
+    *line = last_match.line;
+    *column = last_match.column;
+    *line_start = last_match.line_start;
+}
+
+void *must_allocate(void *block)
+{
+    if (block == nullptr) {
+        fputs("switch_checker: out of memory for the explanation\n", stderr);
+        exit(2);
+    }
+    return block;
+}
+
+// ---- The tokens read ----
+
+int explain_lex(void);
+
+namespace {
+
+token_window parser_tokens;
+
+// Reads one more token from the scanner into the window; returns the code
+// the scanner gave.
+int read_one(token_window &w)
+{
+    if (w.end - w.first == w.room) {
+        w.room = w.room == 0 ? 64 : w.room * 2;
+        w.tokens = (scanned_token *)must_allocate(realloc(w.tokens, (size_t)w.room * sizeof *w.tokens));
+    }
+    int code = w.input_ended ? 0 : explain_lex();
+    scanned_token &token = w.tokens[w.end - w.first];
+    if (w.input_ended) {
+        token = w.tokens[w.end - w.first - 1];
+    } else {
+        describe_last_match(lr_translate(code), &token);
+        w.input_ended = code <= 0;
+        if (w.seen != nullptr)
+            w.seen(w.seen_context, token);
+    }
+    w.end++;
+    return code;
+}
+
+}  // namespace
+
+const scanned_token &window_token(token_window &w, long long n)
+{
+    while (w.end <= n)
+        read_one(w);
+    return w.tokens[n - w.first];
+}
+
+void window_forget_before(token_window &w, long long n)
+{
+    if ((w.keep_all && w.end <= SC_TREE_TOKENS) || n <= w.first + w.room / 2 || n > w.end)
+        return;
+    memmove(w.tokens, w.tokens + (n - w.first), (size_t)(w.end - n) * sizeof *w.tokens);
+    w.first = n;
+}
+
+// ---- The parser's hooks ----
+
+int read_token(void)
+{
+    int code = read_one(parser_tokens);
+    // A repair may begin a few tokens before the error (repair.h).
+    window_forget_before(parser_tokens, parser_tokens.end - SC_REPAIR_LOOK_BACK - 3);
+    return code;
+}
+
+void start_reading()
+{
+    parser_tokens.first = parser_tokens.end = 0;
+    parser_tokens.input_ended = false;
+    parser_tokens.keep_all = showing_tree;
+    start_session(session, checked_path, explaining, showing_tree);
+    start_statement(session, &parser_tokens);
+}
+
+void keep_error_stack(const short *states, int depth)
+{
+    keep_first_error(session, states, depth, parser_tokens.end - 1);
+}
+
+void explain_accepted()
+{
+    explain_accepted_statement(session);
+}
+
+void explain_rest(int verdict)
+{
+    if (verdict != 0)
+        explain_rejected_statement(session);
+}
+
+void explain_stack_full(const char *message, int stack_entries)
+{
+    explain_full_stack(session, message, stack_entries);
 }

@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+#include "stage_limits.h"
+
 // The value of a token in the explaining parser: the start of its text,
 // which the trace shows for identifiers and numbers.
 struct token_text {
@@ -63,45 +65,61 @@ struct scanned_token {
     long column;
     long long offset;
     int length;
-    char text[44];
+    char text[SC_TOKEN_TEXT];
 };
 
-// Fills `token` from the scanner's last match; `symbol` is what it returned.
-void describe_last_match(int symbol, scanned_token *token);
+// The tokens read, a window over them: token N of the input is
+// tokens[N - first] while first <= N < end. Tokens before `first` have been
+// forgotten; reading on fills it from the explaining scanner.
+struct token_window {
+    scanned_token *tokens;
+    long long first, end, room;
+    bool input_ended;  // the scanner has returned the end of the input (or a NUL)
+    bool keep_all;     // the tree keeps every token, up to SC_TREE_TOKENS
+    // Told of every token once, as it is read.
+    void (*seen)(void *context, const scanned_token &token);
+    void *seen_context;
+};
+
+// Token `n`, read when it has not been yet (the end of the input repeats).
+const scanned_token &window_token(token_window &window, long long n);
+// Forgets the tokens before `n`, unless every token is kept.
+void window_forget_before(token_window &window, long long n);
+
+// The line of the checked file that begins at byte `line_start`, up to its
+// newline, into `line`: from the file when it can be read again, else from
+// the last bytes read. Its length, or -1 when it is not at hand or longer
+// than `room`. `input_ended`: the scanner has read the whole input.
+long read_source_line(long long line_start, char *line, long room, bool input_ended);
+
+// Where the scanner's last match stands, for a diagnostic with no token.
+void last_match_place(long *line, long *column, long long *line_start);
+
+// Memory for an explanation, or the end of the program with a message.
+void *must_allocate(void *block);
 
 // The symbol that stands for all the binary operators in a list.
 const int ANY_OPERATOR = -1;
 
-// Writes a token found in the input the way the diagnostic names it
-// (identifier "speed", number 12, "case", ';', '\r', end of input).
-void print_found(FILE *out, const scanned_token &token);
-// Writes a symbol the way a list of expected tokens names it (identifier,
-// "break", ';', an operator).
-void print_symbol(FILE *out, int symbol);
-
-// "FILE:LINE:COLUMN: " on standard error.
-void print_location(long line, long column);
-
-// The diagnostic's first line, for `found` where only the `count` symbols
-// of `expected` may stand (ANY_OPERATOR among them), and the source line
-// with a caret. `input_ended`: the scanner has read the whole input.
-void explain_syntax_error(const scanned_token &found, const int expected[], int count,
-                          bool input_ended);
-
-// A note at `line`:`column`, or on the whole file.
-void print_note(long line, long column, const char *text);
-void print_file_note(const char *text);
-
-// A few words on a byte that people put in by mistake, or none; a quote is
-// explained for a case label or for a statement.
-const char *byte_note(unsigned char byte, bool case_label);
-
-// The last line: how many errors the run found.
-void explain_count(int errors);
-
-// The parser's stack, of `stack_entries` entries, is full; `message` is the
-// parser's own word for it, as the verdict gives it.
+// The parser's stack is full: `message` is the parser's own word for it.
 void explain_stack_full(const char *message, int stack_entries);
+
+// The explaining parser's yylex: the explaining scanner's next token, kept.
+int read_token(void);
+
+// Before a parse: forget the tokens of an earlier one.
+void start_reading();
+
+// The parser's stack of states at its first syntax error, bottom first.
+void keep_error_stack(const short *states, int depth);
+
+// After the parse, given yyparse's result: the diagnostic of every error of
+// the statement with their repairs, warnings and notes, and their count;
+// the parse tree of a rejected statement.
+void explain_rest(int verdict);
+
+// The statement has been accepted: its warnings and its tree, when asked for.
+void explain_accepted();
 
 // How the trace shows an identifier's or a number's value.
 void print_token_text(FILE *out, const struct token_text *value);

@@ -17,6 +17,19 @@
 
 #include "explain.h"
 
+// The symbols the explanations name, by their kind in the grammar (defined
+// with the tables in sc_file.y). Character tokens are lr_translate('x').
+struct lr_symbol_kinds {
+    int end_of_input;  // also a NUL byte, which ends the input
+    int error;
+    int undefined;     // a byte that no token of the grammar is made of
+    int identifier, number;
+    int switch_keyword, case_keyword, default_keyword, break_keyword;
+    int and_operator, or_operator;
+    int expression, statement, statement_list, case_list;
+};
+extern const lr_symbol_kinds lr_symbols;
+
 int lr_state_count();
 int lr_terminal_count();
 int lr_symbol_count();

@@ -1,416 +1,102 @@
-// switch_checker's explaining run past the first syntax error. At each
-// error it tries every repair of up to three tokens (delete the next d
-// tokens, then insert a sequence) on copies of the parser's stack, keeps
-// those of the least cost after which the parser shifts the next three
-// tokens or accepts, ranks them by how far each lets the parse go on, and
-// reports them. Then it goes on from the best one to the next error, up to
-// the end of the statement or 20 errors. The copies of the stack run the
-// parser's own tables (lr_tables.h), as its look-ahead correction does.
+// The search for the repairs of a syntax error (repair.h). At each error it
+// tries every edit of up to SC_REPAIR_MAX_COST tokens, from the start of the
+// statement or label up to the error's token, on copies of the parser's
+// stack, keeps the valid ones of least cost, lets each go on through the
+// rest of the input, and ranks them by what a learner most likely meant.
 //
-// Memory: the tokens read but not yet passed (a window that holds a few
-// tokens, and at most the line of an error, 4 KiB of it), the stack of the
-// error and one stack copy for each distinct outcome of the repairs being
-// ranked (each lr_max_depth() states). With SWITCH_CHECKER_TREE, every token
-// and every node of the tree is kept.
+// Memory: the error's stack and one stack for each distinct outcome of the
+// repairs being ranked (each lr_max_depth() states), the room for
+// SC_REPAIR_CANDIDATES repairs and as many outcomes.
 #include "repair.h"
 
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "explain.h"
-#include "explain/sc_file.tab.hpp"
-#include "lr_tables.h"
-
-int explain_lex(void);
-
 namespace {
 
-const int max_errors = 20;
-const int max_cost = 3;
-const int checked_tokens = 3;  // a repair must let the parser shift this many
-const int shown_repairs = 5;
-// Room for the valid repairs of one error; for this grammar a few dozen
-// at most (a repair past the room would be left out).
-const int max_candidates = 4096;
+const int checked_room = 2 * SC_REPAIR_LOOK_BACK + 16;
 
-// ---- The tokens read ----
-
-// Token number N of the input is tokens[N - first] while first <= N < end.
-scanned_token *tokens;
-long long first, end, room;
-bool input_ended;  // the scanner has returned the end of the input (or a NUL)
-
-void *must_allocate(void *block)
+const scanned_token &token_at(repair_search &search, long long n)
 {
-    if (block == nullptr) {
-        fputs("switch_checker: out of memory for the explanation\n", stderr);
-        exit(2);
-    }
-    return block;
+    return window_token(*search.tokens, n);
 }
 
-// Reads one more token from the scanner into the window; returns the code
-// the scanner gave.
-int read_one()
+bool is_end(const scanned_token &token)
 {
-    if (end - first == room) {
-        room = room == 0 ? 64 : room * 2;
-        tokens = (scanned_token *)must_allocate(realloc(tokens, (size_t)room * sizeof *tokens));
-    }
-    int code = input_ended ? 0 : explain_lex();
-    if (input_ended) {
-        tokens[end - first] = tokens[end - first - 1];
-    } else {
-        describe_last_match(lr_translate(code), &tokens[end - first]);
-        input_ended = code <= 0;
-    }
-    end++;
-    return code;
+    return token.symbol == lr_symbols.end_of_input;
 }
 
-// Token `n`, read when it has not been yet.
-const scanned_token &token(long long n)
+// The stack before token back_token + k.
+lr_stack stack_before(repair_search &search, int k)
 {
-    while (end <= n)
-        read_one();
-    return tokens[n - first];
+    return {search.error_stack, search.floors[k], search.stacks[k], search.depths[k],
+            2 * SC_REPAIR_LOOK_BACK + 8};
 }
-
-// The tree keeps every token of the statement, up to this many; past them
-// it is left out.
-const long long tree_tokens = 100000;  // as print_tree says
-
-bool keeping_all()
-{
-    return tree_asked() && end <= tree_tokens;
-}
-
-// Forgets the tokens before `n`, unless the tree keeps them.
-void forget_before(long long n)
-{
-    if (keeping_all() || n <= first + room / 2 || n > end)
-        return;
-    memmove(tokens, tokens + (n - first), (size_t)(end - n) * sizeof *tokens);
-    first = n;
-}
-
-// ---- Stacks of states ----
-
-// A stack: the lowest `base_depth` entries of a stack shared by others,
-// read-only, with its own entries above them.
-struct stack_view {
-    const short *base;
-    int base_depth;
-    short *top;
-    int top_depth;
-    int top_room;
-};
-
-int depth(const stack_view &s)
-{
-    return s.base_depth + s.top_depth;
-}
-
-int state_at(const stack_view &s, int index)
-{
-    return index < s.base_depth ? s.base[index] : s.top[index - s.base_depth];
-}
-
-int top_state(const stack_view &s)
-{
-    return state_at(s, depth(s) - 1);
-}
-
-void pop(stack_view &s, int count)
-{
-    if (count <= s.top_depth) {
-        s.top_depth -= count;
-    } else {
-        s.base_depth -= count - s.top_depth;
-        s.top_depth = 0;
-    }
-}
-
-// False when the parser would give up ("memory exhausted") or the room
-// of the copy is used up.
-bool push(stack_view &s, int state)
-{
-    if (depth(s) + 1 >= lr_max_depth() || s.top_depth == s.top_room)
-        return false;
-    s.top[s.top_depth++] = (short)state;
-    return true;
-}
-
-// ---- The parse tree, when asked for ----
-
-struct tree_node {
-    int symbol;
-    int rule;          // for a nonterminal
-    long long token;   // for a token: its number; for a nonterminal: its first token's
-    long long last;    // the number of its last token
-    int first_child;
-    int next_sibling;
-};
-
-tree_node *nodes;
-int node_count, node_room;
-int *stack_nodes;  // the node of each entry of the stack being replayed
-
-int new_node(int symbol, int rule, long long token_number)
-{
-    if (node_count == node_room) {
-        node_room = node_room == 0 ? 256 : node_room * 2;
-        nodes = (tree_node *)must_allocate(realloc(nodes, (size_t)node_room * sizeof *nodes));
-    }
-    nodes[node_count] = {symbol, rule, token_number, token_number, -1, -1};
-    return node_count++;
-}
-
-// ---- One step of the parser ----
-
-enum step_result { SHIFTED, ACCEPTED, FAILED, EXHAUSTED };
-
-// Whether the parser has the whole statement in `state`, where only the
-// end of the input would lead on to the final state. The rule of the
-// statement accepts on its reduction, with no look at the next token.
-bool accepts(int state)
-{
-    return lr_action(state, 0) == lr_final_state();
-}
-
-// Whether `symbol` would be shifted after the reductions it calls for:
-// only reductions happen before, and each pops at least as much as it
-// pushes (the grammar has no empty rule), so a few entries hold them.
-bool can_shift(const stack_view &s, int symbol)
-{
-    if (symbol <= 2)  // the end of the input, the error token, an unknown byte
-        return false;
-    int below = depth(s);
-    short pushed[8];
-    int count = 0;
-    for (;;) {
-        int state = count > 0 ? pushed[count - 1] : state_at(s, below - 1);
-        int action = lr_action(state, symbol);
-        if (action == 0)
-            return false;
-        if (action > 0)
-            return true;
-        int length = lr_rule_length(-action);
-        if (length <= count) {
-            count -= length;
-        } else {
-            below -= length - count;
-            count = 0;
-        }
-        int under = count > 0 ? pushed[count - 1] : state_at(s, below - 1);
-        int next = lr_goto(under, lr_rule_lhs(-action));
-        if (accepts(next) || count == 8)
-            return false;
-        pushed[count++] = (short)next;
-    }
-}
-
-step_result reduce(stack_view &s, int rule, bool building_tree)
-{
-    int length = lr_rule_length(rule);
-    int node = -1;
-    if (building_tree) {
-        int first_entry = depth(s) - length;
-        node = new_node(lr_rule_lhs(rule), rule, nodes[stack_nodes[first_entry]].token);
-        nodes[node].last = nodes[stack_nodes[first_entry + length - 1]].last;
-        for (int i = length - 1; i >= 0; i--) {
-            int child = stack_nodes[first_entry + i];
-            nodes[child].next_sibling = nodes[node].first_child;
-            nodes[node].first_child = child;
-        }
-    }
-    pop(s, length);
-    int next = lr_goto(top_state(s), lr_rule_lhs(rule));
-    if (building_tree)
-        stack_nodes[depth(s)] = node;
-    if (accepts(next))
-        return ACCEPTED;
-    return push(s, next) ? SHIFTED : EXHAUSTED;
-}
-
-// The parser takes `symbol` (token `number` of the input, or -1 for an
-// inserted one): the reductions it calls for, its shift, and the
-// reductions that follow without a look at the next token. Nothing
-// changes when it cannot be shifted.
-step_result step(stack_view &s, int symbol, long long number, bool building_tree)
-{
-    if (!can_shift(s, symbol))
-        return FAILED;
-    for (;;) {
-        int action = lr_action(top_state(s), symbol);
-        if (action > 0) {
-            if (!push(s, action))
-                return EXHAUSTED;
-            if (building_tree)
-                stack_nodes[depth(s) - 1] = new_node(symbol, 0, number);
-            break;
-        }
-        step_result result = reduce(s, -action, building_tree);
-        if (result != SHIFTED)
-            return result;
-    }
-    while (int rule = lr_default_reduction(top_state(s))) {
-        step_result result = reduce(s, rule, building_tree);
-        if (result != SHIFTED)
-            return result;
-    }
-    return SHIFTED;
-}
-
-// ---- What the grammar says ----
-
-bool is_operator[256];
-int operator_total;
-
-// The binary operators: the tokens that, after an expression, lead to a
-// state that shifts an identifier, the start of another expression.
-void find_operators()
-{
-    static bool found;
-    if (found)
-        return;
-    found = true;
-    int expression = -1, identifier = lr_translate(IDENTIFIER);
-    for (int symbol = lr_terminal_count(); symbol < lr_symbol_count(); symbol++)
-        if (strcmp(lr_symbol_name(symbol), "expression") == 0)
-            expression = symbol;
-    for (int state = 0; state < lr_state_count(); state++) {
-        if (lr_accessing_symbol(state) != expression)
-            continue;
-        for (int symbol = 3; symbol < lr_terminal_count() && symbol < 256; symbol++) {
-            int action = lr_action(state, symbol);
-            if (action > 0 && lr_action(action, identifier) > 0 && !is_operator[symbol]) {
-                is_operator[symbol] = true;
-                operator_total++;
-            }
-        }
-    }
-}
-
-// The terminals in the order lists show them: the others in the grammar's
-// order, then the operators.
-int listed_order[256];
-int listed_count;
-
-void order_terminals()
-{
-    if (listed_count > 0)
-        return;
-    find_operators();
-    for (int pass = 0; pass < 2; pass++)
-        for (int symbol = 3; symbol < lr_terminal_count() && symbol < 256; symbol++)
-            if (is_operator[symbol] == (pass == 1))
-                listed_order[listed_count++] = symbol;
-}
-
-// The tokens the parser would shift on `s`, in the order of the list,
-// the operators as ANY_OPERATOR when all of them are there.
-int expected_list(const stack_view &s, int list[])
-{
-    int count = 0, operators = 0;
-    for (int i = 0; i < listed_count; i++)
-        if (can_shift(s, listed_order[i]) && is_operator[listed_order[i]])
-            operators++;
-    bool joined = operators == operator_total, placed = false;
-    for (int i = 0; i < listed_count; i++) {
-        int symbol = listed_order[i];
-        if (!can_shift(s, symbol))
-            continue;
-        if (joined && is_operator[symbol]) {
-            if (!placed)
-                list[count++] = ANY_OPERATOR;
-            placed = true;
-        } else {
-            list[count++] = symbol;
-        }
-    }
-    return count;
-}
-
-// ---- The error being explained ----
-
-short *error_stack;
-int error_depth;
-long long error_token = -1;
-
-// ---- Repairs ----
-
-// The parser after a repair and the tokens checked: the entries above
-// the error stack's lowest `floor` that it left alone.
-struct outcome {
-    int floor;
-    short top[16];
-    int top_depth;
-    long long next;   // the next input token
-    int shifted;      // input tokens shifted since the repair
-    bool accepted;    // by an input token (its closing brace) or an inserted one
-    bool by_input;
-    bool live;
-    bool exhausted;
-    short *stack;     // its own entries while the parse goes on
-    int merged_into;  // another outcome that it met on the way, or -1
-    int ahead;        // then: its input tokens shifted less the other's
-};
-
-struct repair {
-    int deleted;
-    int inserted[max_cost];
-    int insert_count;
-    int outcome;
-};
-
-repair candidates[max_candidates];
-int candidate_count;
-outcome outcomes[max_candidates];
-int outcome_count;
 
 // Entry `index` of an outcome's stack.
-int entry(const outcome &o, int index)
+int entry(const repair_search &search, const repair_outcome &o, int index)
 {
-    return index < o.floor ? error_stack[index]
+    return index < o.floor ? search.error_stack[index]
                            : (o.stack != nullptr ? o.stack : o.top)[index - o.floor];
 }
 
-// Whether two outcomes stand at the same token with the same stack, so
-// that the parse goes on alike from both.
-bool same_outcome(const outcome &a, const outcome &b)
+// Whether two outcomes stand at the same token with the same stack, so that
+// the parse goes on alike from both.
+bool same_outcome(const repair_search &search, const repair_outcome &a, const repair_outcome &b)
 {
     if (a.next != b.next || a.accepted || b.accepted
         || a.floor + a.top_depth != b.floor + b.top_depth)
         return false;
     int low = a.floor < b.floor ? a.floor : b.floor;
     for (int i = a.floor + a.top_depth - 1; i >= low; i--)
-        if (entry(a, i) != entry(b, i))
+        if (entry(search, a, i) != entry(search, b, i))
             return false;
     return true;
 }
 
-// After the repair's insertions: the next tokens of the input, from
-// `next` on; records the repair when they pass.
-void check_repair(stack_view s, long long next, const repair &tried, bool accepted)
+// The statement's closing '}' has been reached before token `next`: whether
+// that may count, and whether text follows it.
+bool closing_counts(repair_search &search, long long next, bool *trailing)
 {
-    short entries[16];
+    *trailing = !only_line_ends(*search.tokens, next);
+    return !(*trailing && search.whole_file);
+}
+
+bool finished(const repair_outcome &o)
+{
+    return o.accepted && !o.trailing;
+}
+
+// After the repair's insertions: the next tokens of the input, from `next`
+// on; records the repair when they pass.
+void check_repair(repair_search &search, lr_stack s, long long next, const repair &tried,
+                  bool accepted)
+{
+    short entries[checked_room];
     if (s.top_depth > 0)  // an empty stack may have no array at all
         memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
     s.top = entries;
-    s.top_room = 16;
-    outcome result = {};
+    s.top_room = checked_room;
+    repair_outcome result = {};
+    if (accepted && !closing_counts(search, next, &result.trailing))
+        return;
     result.accepted = accepted;
-    for (int i = 0; i < checked_tokens && !result.accepted; i++) {
-        step_result taken = step(s, token(next).symbol, next, false);
-        if (taken == FAILED || taken == EXHAUSTED)
+    long long must_reach = next + search.checked_tokens;
+    if (must_reach < search.error_token + 1)
+        must_reach = search.error_token + 1;
+    while (!result.accepted && next < must_reach) {
+        lr_result taken = lr_step(s, token_at(search, next).symbol, next, nullptr);
+        if (taken == LR_FAILED || taken == LR_EXHAUSTED)
             return;
         next++;
-        result.shifted++;
-        result.accepted = result.by_input = taken == ACCEPTED;
+        if (taken == LR_ACCEPTED) {
+            if (!closing_counts(search, next, &result.trailing))
+                return;
+            result.accepted = true;
+        }
     }
-    if (candidate_count == max_candidates)
+    if (search.candidate_count == SC_REPAIR_CANDIDATES)
         return;
     result.floor = s.base_depth;
     memcpy(result.top, s.top, (size_t)s.top_depth * sizeof *s.top);
@@ -419,69 +105,96 @@ void check_repair(stack_view s, long long next, const repair &tried, bool accept
     result.live = !result.accepted;
     result.merged_into = -1;
     int index = 0;
-    while (index < outcome_count && !same_outcome(outcomes[index], result))
+    while (index < search.outcome_count && !same_outcome(search, search.outcomes[index], result))
         index++;
-    if (index == outcome_count)
-        outcomes[outcome_count++] = result;
-    candidates[candidate_count] = tried;
-    candidates[candidate_count++].outcome = index;
+    if (index == search.outcome_count)
+        search.outcomes[search.outcome_count++] = result;
+    search.candidates[search.candidate_count] = tried;
+    search.candidates[search.candidate_count++].outcome = index;
 }
 
-// Tries every sequence of `left` more insertions after `tried`'s.
-void try_insertions(const stack_view &s, long long next, repair &tried, int left)
+// Tries every sequence of `left` more insertions after `tried`'s. The first
+// one put in place of deleted tokens is never the first of them again (that
+// is a cheaper repair further on).
+void try_insertions(repair_search &search, const lr_stack &s, long long next, repair &tried,
+                    int left)
 {
     if (left == 0) {
-        check_repair(s, next, tried, false);
+        check_repair(search, s, next, tried, false);
         return;
     }
-    for (int i = 0; i < listed_count; i++) {
-        short entries[16];
-        stack_view copy = s;
-        if (s.top_depth > 0)  // an empty stack may have no array at all
+    const lr_grammar &g = lr_facts();
+    for (int i = 0; i < g.listed_count; i++) {
+        int symbol = g.listed[i];
+        if (tried.insert_count == 0 && tried.deleted > 0 && !tried.comment
+            && token_at(search, tried.at).symbol == symbol)
+            continue;
+        short entries[checked_room];
+        lr_stack copy = s;
+        if (s.top_depth > 0)
             memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
         copy.top = entries;
-        copy.top_room = 16;
-        step_result taken = step(copy, listed_order[i], -1, false);
-        if (taken == FAILED || taken == EXHAUSTED)
+        copy.top_room = checked_room;
+        lr_result taken = lr_step(copy, symbol, -1, nullptr);
+        if (taken == LR_FAILED || taken == LR_EXHAUSTED)
             continue;
-        tried.inserted[tried.insert_count++] = listed_order[i];
+        tried.inserted[tried.insert_count++] = symbol;
         // An insertion that completes the statement is valid only as the last.
-        if (taken == ACCEPTED) {
+        if (taken == LR_ACCEPTED) {
             if (left == 1)
-                check_repair(copy, next, tried, true);
+                check_repair(search, copy, next, tried, true);
         } else {
-            try_insertions(copy, next, tried, left - 1);
+            try_insertions(search, copy, next, tried, left - 1);
         }
         tried.insert_count--;
     }
 }
 
-// Every valid repair of the least cost, at the error stack and token.
-void find_repairs()
+// Tries the repairs at token back_token + k that delete `deleted` tokens (or
+// the comment there) and insert `inserted`.
+void try_edit(repair_search &search, int k, int deleted, int inserted, bool comment)
 {
-    candidate_count = outcome_count = 0;
-    for (int cost = 1; cost <= max_cost && candidate_count == 0; cost++)
-        for (int deleted = 0; deleted <= cost; deleted++) {
-            bool deletable = true;
-            for (int i = 0; i < deleted; i++)
-                deletable = deletable && token(error_token + i).symbol != 0;
-            if (!deletable)
-                continue;
-            short none[1];
-            stack_view s = {error_stack, error_depth, none, 0, 0};
-            repair tried = {};
-            tried.deleted = deleted;
-            try_insertions(s, error_token + deleted, tried, cost - deleted);
+    long long at = search.back_token + k;
+    for (int i = 0; i < deleted; i++)
+        if (is_end(token_at(search, at + i)))
+            return;
+    repair tried = {};
+    tried.at = at;
+    tried.deleted = deleted;
+    tried.comment = comment;
+    lr_stack s = stack_before(search, k);
+    try_insertions(search, s, at + deleted, tried, inserted);
+}
+
+// Every valid repair of the least cost, under the current rule.
+void find_least(repair_search &search)
+{
+    int positions = (int)(search.error_token - search.back_token);
+    for (int cost = 1; cost <= SC_REPAIR_MAX_COST && search.candidate_count == 0; cost++)
+        for (int k = positions; k >= 0; k--) {
+            // Insertions, then deletions, then replacements; a comment
+            // deleted whole costs one, with any insertion in its place.
+            try_edit(search, k, 0, cost, false);
+            try_edit(search, k, cost, 0, false);
+            for (int deleted = 1; deleted <= cost; deleted++)
+                for (int inserted = 1; inserted <= cost; inserted++)
+                    if (deleted == cost || inserted == cost)
+                        try_edit(search, k, deleted, inserted, false);
+            int comment = comment_tokens(*search.tokens, search.back_token + k);
+            if (comment > 0)
+                try_edit(search, k, comment, cost == 1 ? 0 : cost, true);
+            if (comment > 0 && cost == 1)
+                try_edit(search, k, comment, 1, true);
         }
 }
 
-// Lets every distinct outcome parse on, all of them through the same
-// tokens at once, until each meets its next error or the verdict, so that
-// the window need not hold more than a few tokens.
-void parse_on()
+// Lets every distinct outcome parse on, all of them through the same tokens
+// at once, until each meets its next error or the verdict, so that the
+// window need not hold more than a few tokens.
+void parse_on(repair_search &search)
 {
-    for (int i = 0; i < outcome_count; i++) {
-        outcome &o = outcomes[i];
+    for (int i = 0; i < search.outcome_count; i++) {
+        repair_outcome &o = search.outcomes[i];
         if (!o.live)
             continue;
         o.stack = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *o.stack));
@@ -489,435 +202,522 @@ void parse_on()
     }
     for (long long round = 1;; round++) {
         // Outcomes that meet (an operator inserted or another, once its
-        // expression is reduced) go on as one, so that the parse on does
-        // not cost each of them the rest of the input.
+        // expression is reduced) go on as one, so that the parse on does not
+        // cost each of them the rest of the input.
         if (round % 32 == 0)
-            for (int i = 0; i < outcome_count; i++)
-                for (int j = i + 1; j < outcome_count && outcomes[i].live; j++)
-                    if (outcomes[j].live && same_outcome(outcomes[i], outcomes[j])) {
-                        outcomes[j].live = false;
-                        outcomes[j].merged_into = i;
-                        outcomes[j].ahead = outcomes[j].shifted - outcomes[i].shifted;
+            for (int i = 0; i < search.outcome_count; i++)
+                for (int j = i + 1; j < search.outcome_count && search.outcomes[i].live; j++)
+                    if (search.outcomes[j].live
+                        && same_outcome(search, search.outcomes[i], search.outcomes[j])) {
+                        search.outcomes[j].live = false;
+                        search.outcomes[j].merged_into = i;
                     }
         long long at = -1;
-        int best_live = -1;
-        for (int i = 0; i < outcome_count; i++)
-            if (outcomes[i].live) {
-                if (at < 0 || outcomes[i].next < at)
-                    at = outcomes[i].next;
-                if (outcomes[i].shifted > best_live)
-                    best_live = outcomes[i].shifted;
-            }
+        int live_learner = -1000;
+        for (int i = 0; i < search.outcome_count; i++) {
+            const repair_outcome &o = search.outcomes[i];
+            if (o.live && (at < 0 || o.next < at))
+                at = o.next;
+            if (o.live && o.learner > live_learner)
+                live_learner = o.learner;
+        }
         if (at < 0)
             break;
-        // The tokens still needed: from those of the outcomes that may
-        // still rank first, and the two before (the notes look back).
+        // The tokens still needed: from the least advanced outcome on, and
+        // from one that stopped but may still rank first (a learner more
+        // likely meant it than any outcome still going), and a few before
+        // each (the notes look back).
+        // One that falls more than SC_REPAIR_BEHIND tokens behind is left
+        // behind: it ranks after those still going, and its tokens go.
         long long needed = at;
-        for (int i = 0; i < outcome_count; i++) {
-            const outcome &o = outcomes[i];
-            if (!o.accepted && o.merged_into < 0 && (o.live || o.shifted >= best_live)
-                && o.next < needed)
+        for (int i = 0; i < search.outcome_count; i++) {
+            repair_outcome &o = search.outcomes[i];
+            if (o.live || o.merged_into >= 0 || finished(o) || o.learner <= live_learner
+                || o.left_behind)
+                continue;
+            if (at - o.next > SC_REPAIR_BEHIND)
+                o.left_behind = true;
+            else if (o.next < needed)
                 needed = o.next;
         }
-        forget_before(needed - 2);
-        int symbol = token(at).symbol;
-        for (int i = 0; i < outcome_count; i++) {
-            outcome &o = outcomes[i];
+        window_forget_before(*search.tokens, needed - SC_REPAIR_LOOK_BACK - 2);
+        int symbol = token_at(search, at).symbol;
+        for (int i = 0; i < search.outcome_count; i++) {
+            repair_outcome &o = search.outcomes[i];
             if (!o.live || o.next != at)
                 continue;
-            stack_view s = {error_stack, o.floor, o.stack, o.top_depth, lr_max_depth()};
-            step_result taken = step(s, symbol, at, false);
+            lr_stack s = {search.error_stack, o.floor, o.stack, o.top_depth, lr_max_depth()};
+            lr_result taken = lr_step(s, symbol, at, nullptr);
             o.floor = s.base_depth;
             o.top_depth = s.top_depth;
-            if (taken == SHIFTED || taken == ACCEPTED) {
+            if (taken == LR_SHIFTED || taken == LR_ACCEPTED)
                 o.next++;
-                o.shifted++;
-            }
-            o.live = taken == SHIFTED;
-            o.accepted = o.by_input = taken == ACCEPTED;
-            o.exhausted = taken == EXHAUSTED;
-        }
-    }
-    // An outcome merged into one found before it ends as that one does.
-    for (int i = 0; i < outcome_count; i++) {
-        outcome &o = outcomes[i];
-        if (o.merged_into < 0)
-            continue;
-        const outcome &other = outcomes[o.merged_into];
-        o.shifted = other.shifted + o.ahead;
-        o.accepted = other.accepted;
-        o.by_input = other.by_input;
-        o.exhausted = other.exhausted;
-        o.next = other.next;
-    }
-}
-
-// Whether repair a ranks before repair b: reaching the verdict through the
-// input first, then by the input tokens shifted; the order they were found
-// in (fewer deletions first, then the order of the lists) breaks ties.
-int rank_class(const repair &r)
-{
-    return outcomes[r.outcome].by_input ? 1 : 0;
-}
-
-bool ranks_before(const repair &a, const repair &b)
-{
-    if (rank_class(a) != rank_class(b))
-        return rank_class(a) > rank_class(b);
-    return outcomes[a.outcome].shifted > outcomes[b.outcome].shifted;
-}
-
-void rank_repairs()
-{
-    // Insertion sort: stable, and the lists are short.
-    for (int i = 1; i < candidate_count; i++) {
-        repair moved = candidates[i];
-        int j = i;
-        while (j > 0 && ranks_before(moved, candidates[j - 1])) {
-            candidates[j] = candidates[j - 1];
-            j--;
-        }
-        candidates[j] = moved;
-    }
-}
-
-bool same_rank(const repair &a, const repair &b)
-{
-    return rank_class(a) == rank_class(b)
-           && outcomes[a.outcome].shifted == outcomes[b.outcome].shifted;
-}
-
-// Writes "A", "A and B", "A, B and C".
-void print_joined(int count, int index)
-{
-    fputs(index == 0 ? "" : index == count - 1 ? " and " : ", ", stderr);
-}
-
-// The help lines, repairs that differ only in one operator written as one
-// with "an operator".
-void print_repairs(const scanned_token &found, const scanned_token *before,
-                   const scanned_token deleted[])
-{
-    static bool shown[max_candidates];
-    int lines = 0, more = 0;
-    for (int i = 0; i < candidate_count; i++)
-        shown[i] = false;
-    for (int i = 0; i < candidate_count; i++) {
-        if (shown[i])
-            continue;
-        shown[i] = true;
-        const repair &r = candidates[i];
-        int joined_at = -1;
-        for (int at = 0; at < r.insert_count && joined_at < 0; at++) {
-            if (!is_operator[r.inserted[at]])
-                continue;
-            int matches[256], found_count = 0;
-            for (int j = i + 1; j < candidate_count; j++) {
-                const repair &other = candidates[j];
-                bool alike = !shown[j] && same_rank(r, other) && other.deleted == r.deleted
-                             && other.insert_count == r.insert_count
-                             && is_operator[other.inserted[at]];
-                for (int k = 0; alike && k < r.insert_count; k++)
-                    alike = k == at || other.inserted[k] == r.inserted[k];
-                if (alike && found_count < 256)
-                    matches[found_count++] = j;
-            }
-            if (found_count + 1 == operator_total) {
-                joined_at = at;
-                for (int j = 0; j < found_count; j++)
-                    shown[matches[j]] = true;
+            o.live = taken == LR_SHIFTED;
+            o.exhausted = taken == LR_EXHAUSTED;
+            if (taken == LR_ACCEPTED) {
+                o.accepted = true;
+                o.trailing = !only_line_ends(*search.tokens, o.next);
             }
         }
-        if (lines == shown_repairs) {
-            more++;
-            continue;
-        }
-        lines++;
-        if (r.deleted > 0)
-            print_location(deleted[0].line, deleted[0].column);
-        else if (before != nullptr)
-            print_location(before->line, before->column + before->length);
-        else
-            print_location(1, 1);
-        fputs("help: ", stderr);
-        if (r.deleted > 0)
-            fputs("delete ", stderr);
-        for (int k = 0; k < r.deleted; k++) {
-            print_joined(r.deleted, k);
-            print_found(stderr, deleted[k]);
-        }
-        if (r.insert_count > 0)
-            fputs(r.deleted > 0 ? ", then insert " : "insert ", stderr);
-        for (int k = 0; k < r.insert_count; k++) {
-            print_joined(r.insert_count, k);
-            print_symbol(stderr, k == joined_at ? ANY_OPERATOR : r.inserted[k]);
-        }
-        fputc('\n', stderr);
-    }
-    if (more > 0) {
-        print_location(found.line, found.column);
-        fprintf(stderr, "help: and %d more\n", more);
     }
 }
 
-// ---- Notes for learners ----
+// ---- What a learner meant ----
 
-// Keywords of C's statements that people write here, where they read as
-// identifiers.
-const char *const c_statements[] = {"return", "if", "while", "for", "continue", "goto"};
+// Words of C's statements and declarations that learners write here, where
+// they read as identifiers.
+const char *const c_words[] = {"return", "if", "else", "while", "for", "do", "continue",
+                               "goto", "int", "printf"};
 
-bool has(const int list[], int count, int symbol)
+bool is_c_word(const scanned_token &token)
 {
-    for (int i = 0; i < count; i++)
-        if (list[i] == symbol)
+    if (token.symbol != lr_symbols.identifier)
+        return false;
+    for (const char *word : c_words)
+        if ((size_t)token.length == strlen(word) && memcmp(token.text, word, token.length) == 0)
             return true;
     return false;
 }
 
-bool adjacent(const scanned_token &left, const scanned_token &right)
+// Whether the statement's body has begun below the error: a '{' on the stack.
+bool in_body(const repair_search &search)
 {
-    return left.offset + left.length == right.offset;
+    for (int i = 0; i < search.error_depth; i++)
+        if (lr_accessing_symbol(search.error_stack[i]) == lr_translate('{'))
+            return true;
+    return false;
 }
 
-void print_notes(const scanned_token &found, const scanned_token *before,
-                 const scanned_token &after, const int expected[], int count)
+// A token that a note explains as foreign to the language: a word of C, a
+// byte no token is made of, a parenthesis in the body.
+bool foreign(const repair_search &search, const scanned_token &token)
 {
-    const stack_view s = {error_stack, error_depth, nullptr, 0, 0};
-    int slash = lr_translate('/'), star = lr_translate('*');
-    bool case_label = count == 1 && expected[0] == lr_translate(NUMBER);
-    bool statement_start = has(expected, count, lr_translate(BREAK));
-    long line = found.line, column = found.column;
+    if (is_c_word(token) || token.symbol == lr_symbols.undefined)
+        return true;
+    return (token.symbol == lr_translate('(') || token.symbol == lr_translate(')'))
+           && in_body(search);
+}
 
-    if (found.nul) {
-        print_note(line, column, "a NUL byte ends the input: nothing after it is read");
-    } else if (found.symbol == 2) {
-        const char *note = byte_note((unsigned char)found.text[0], case_label);
-        if (note != nullptr)
-            print_note(line, column, note);
+// Punctuation a learner writes for another that looks like it.
+bool looks_alike(const scanned_token &found, int symbol)
+{
+    const struct {
+        char from;
+        int to;
+    } pairs[] = {
+        {';', lr_translate(':')}, {':', lr_translate(';')}, {'(', lr_translate('{')},
+        {'{', lr_translate('(')}, {')', lr_translate('}')}, {'}', lr_translate(')')},
+        {',', lr_translate(';')}, {',', lr_translate(':')}, {'.', lr_translate(';')},
+        {'&', lr_symbols.and_operator}, {'|', lr_symbols.or_operator},
+    };
+    if (found.length != 1)
+        return false;
+    for (const auto &pair : pairs)
+        if (found.text[0] == pair.from && symbol == pair.to)
+            return true;
+    return false;
+}
+
+int learner_score(repair_search &search, const repair &r)
+{
+    const lr_grammar &g = lr_facts();
+    const scanned_token &at = token_at(search, r.at);
+    int score = 0;
+    if (r.comment) {
+        score += 6;
+    } else if (r.insert_count == 0) {
+        bool all = true;
+        for (int i = 0; i < r.deleted; i++)
+            all = all && foreign(search, token_at(search, r.at + i));
+        if (all)
+            score += 6;
     }
-    if (found.symbol == lr_translate(CASE) || found.symbol == lr_translate(DEFAULT)) {
-        for (int i = 0; i < error_depth; i++)
-            if (lr_accessing_symbol(error_stack[i]) == lr_translate(DEFAULT)) {
-                print_note(line, column,
-                           "the default clause comes last and once: no case or default "
-                           "clause follows it");
+    // A token typed twice (c = = 3), the second deleted.
+    if (r.deleted == 1 && r.insert_count == 0 && !r.comment && r.at > search.tokens->first) {
+        const scanned_token &previous = token_at(search, r.at - 1);
+        if (previous.symbol == at.symbol && previous.length == at.length
+            && memcmp(previous.text, at.text, (size_t)at.length < sizeof at.text
+                                                  ? (size_t)at.length : sizeof at.text) == 0)
+            score += 2;
+    }
+    // Punctuation glued into one sign of another language (case 1 -> x),
+    // replaced whole.
+    if (r.deleted >= 2 && !r.comment) {
+        bool glued = true;
+        for (int i = 1; i < r.deleted; i++) {
+            const scanned_token &left = token_at(search, r.at + i - 1);
+            const scanned_token &right = token_at(search, r.at + i);
+            glued = glued && left.offset + left.length == right.offset
+                    && left.symbol != lr_symbols.identifier && left.symbol != lr_symbols.number
+                    && right.symbol != lr_symbols.identifier && right.symbol != lr_symbols.number;
+        }
+        if (glued)
+            score += 2;
+    }
+    if (r.deleted == 1 && r.insert_count == 1 && !r.comment) {
+        for (int i = 0; i < g.keyword_count; i++)
+            if (at.symbol == lr_symbols.identifier && r.inserted[0] == g.keywords[i]
+                && near_keyword(at.text, at.length, g.keyword_text[i]))
+                score += 8;
+        if (looks_alike(at, r.inserted[0]))
+            score += 4;
+        // A word of C, or a byte foreign to the language, replaced.
+        if (foreign(search, at))
+            score += 2;
+    }
+    // What is put in at `at`, in front of it (an insertion) or in its place
+    // (a replacement of one token).
+    if ((r.deleted == 0 || (r.deleted == 1 && !r.comment)) && r.insert_count > 0) {
+        bool after_first = r.at > search.tokens->first;
+        const scanned_token *before = after_first ? &token_at(search, r.at - 1) : nullptr;
+        const scanned_token &next = token_at(search, r.at + r.deleted);
+        // A ';' forgotten at the end of a line; within a line, a learner
+        // more likely left out something else.
+        if (r.inserted[0] == lr_translate(';') && before != nullptr)
+            score += next.line > before->line || is_end(next) ? 3 : -1;
+        // Between two operands, '=' is meant after a statement's first
+        // identifier (speed 5 for speed = 5), an operator elsewhere.
+        if (r.insert_count == 1 && r.inserted[0] == lr_translate('=')) {
+            lr_stack s = stack_before(search, (int)(r.at - search.back_token));
+            bool first_word = lr_depth(s) >= 2
+                              && lr_accessing_symbol(lr_top_state(s)) == lr_symbols.identifier;
+            if (first_word) {
+                lr_stack below = s;
+                below.top_depth = s.top_depth > 0 ? s.top_depth - 1 : 0;
+                if (s.top_depth == 0)
+                    below.base_depth--;
+                first_word = lr_at_statement_start(below);
+            }
+            score += first_word ? 1 : -1;
+        }
+    }
+    // A statement of one operand does nothing: a repair that makes one
+    // (brake; for brake, x; for a stray ';') is seldom meant, and a stray
+    // ';' where a statement begins is an empty statement of C, deleted.
+    {
+        lr_stack s = stack_before(search, (int)(r.at - search.back_token));
+        const scanned_token &next = token_at(search, r.at + r.deleted);
+        bool lone_first_word = false;
+        if (lr_depth(s) >= 2 && (lr_accessing_symbol(lr_top_state(s)) == lr_symbols.identifier
+                                 || lr_accessing_symbol(lr_top_state(s)) == lr_symbols.number)) {
+            lr_stack below = s;
+            below.top_depth = s.top_depth > 0 ? s.top_depth - 1 : 0;
+            if (s.top_depth == 0)
+                below.base_depth--;
+            lone_first_word = lr_at_statement_start(below);
+        }
+        if (r.insert_count > 0 && r.inserted[0] == lr_translate(';') && lone_first_word)
+            score -= 2;
+        if (r.insert_count == 1 && !r.comment && lr_at_statement_start(s)
+            && (r.inserted[0] == lr_symbols.identifier || r.inserted[0] == lr_symbols.number)
+            && next.symbol == lr_translate(';'))
+            score -= 2;
+        if (r.insert_count == 0 && !r.comment && r.deleted == 1 && lr_at_statement_start(s)
+            && at.symbol == lr_translate(';'))
+            score += 1;
+    }
+    if (r.deleted == 0 && r.insert_count > 0) {
+        // Where a unary minus stands, a learner means 0 - x.
+        if (r.insert_count == 1 && r.inserted[0] == lr_symbols.number
+            && at.symbol == lr_translate('-'))
+            score += 2;
+        // An empty clause: a learner means "break;".
+        if (r.insert_count == 2 && r.inserted[0] == lr_symbols.break_keyword)
+            score += 2;
+    }
+    return score;
+}
+
+bool ranks_before(const repair_search &search, const repair &a, const repair &b)
+{
+    const repair_outcome &x = repair_result(search, a), &y = repair_result(search, b);
+    if (finished(x) != finished(y))
+        return finished(x);
+    if (x.left_behind != y.left_behind)
+        return y.left_behind;
+    if (a.learner != b.learner)
+        return a.learner > b.learner;
+    return x.next > y.next;
+}
+
+// What a learner meant of each repair, and of each outcome the most any
+// of its repairs gives.
+void score(repair_search &search)
+{
+    for (int i = 0; i < search.outcome_count; i++)
+        search.outcomes[i].learner = -1000;
+    for (int i = 0; i < search.candidate_count; i++) {
+        repair &r = search.candidates[i];
+        r.learner = learner_score(search, r);
+        repair_outcome &o = search.outcomes[r.outcome];
+        if (r.learner > o.learner)
+            o.learner = r.learner;
+    }
+}
+
+void rank(repair_search &search)
+{
+    // Insertion sort: stable, and the lists are short.
+    for (int i = 1; i < search.candidate_count; i++) {
+        repair moved = search.candidates[i];
+        int j = i;
+        while (j > 0 && ranks_before(search, moved, search.candidates[j - 1])) {
+            search.candidates[j] = search.candidates[j - 1];
+            j--;
+        }
+        search.candidates[j] = moved;
+    }
+}
+
+void free_outcomes(repair_search &search)
+{
+    for (int i = 0; i < search.outcome_count; i++) {
+        free(search.outcomes[i].stack);
+        search.outcomes[i].stack = nullptr;
+    }
+    search.outcome_count = search.candidate_count = 0;
+}
+
+// Finds where the statement or label of the error begins, within the
+// look-back and the tokens still at hand, and the parser's stack before each
+// token from there: the stack at the error holds the one at the start as
+// its lower part (nothing of the statement has been reduced), up to the
+// last entry entered through a statement list, a ':' or a '{'. (A case
+// list is no such entry: it was reduced by the label's own "case", and the
+// stack before that token is gone.) The tokens are parsed again from there, and the look-back is
+// used only when that gives the error's stack again.
+void find_look_back(repair_search &search)
+{
+    search.back_token = search.error_token;
+    search.floors[0] = search.error_depth;
+    search.depths[0] = 0;
+    long long start = search.error_token;
+    int semicolon = lr_translate(';'), colon = lr_translate(':'), brace = lr_translate('{');
+    while (start > search.tokens->first && search.error_token - start < SC_REPAIR_LOOK_BACK) {
+        int symbol = token_at(search, start - 1).symbol;
+        if (symbol == semicolon || symbol == colon || symbol == brace)
+            break;
+        start--;
+    }
+    // Nothing to go back over, or the start lies further back than the
+    // look-back or the tokens at hand. The input's first token starts the
+    // statement too, on the stack of state 0 alone.
+    if (start == search.error_token)
+        return;
+    int floor = 0;
+    if (start > 0) {
+        if (start == search.tokens->first)
+            return;
+        int boundary = token_at(search, start - 1).symbol;
+        if (boundary != semicolon && boundary != colon && boundary != brace)
+            return;
+        floor = search.error_depth - 1;
+        while (floor > 0) {
+            int symbol = lr_accessing_symbol(search.error_stack[floor]);
+            if (symbol == lr_symbols.statement_list || symbol == colon || symbol == brace)
                 break;
-            }
-    }
-    if (found.symbol == lr_translate(SWITCH) && statement_start)
-        print_note(line, column,
-                   "a clause holds break and expression statements only: a switch "
-                   "statement cannot stand inside another");
-    if ((found.symbol == slash && (after.symbol == slash || after.symbol == star)
-         && adjacent(found, after))
-        || ((found.symbol == slash || found.symbol == star) && before != nullptr
-            && before->symbol == slash && adjacent(*before, found)))
-        print_note(line, column,
-                   "there are no comments: \"/*\" and \"//\" are read as operators");
-    if (found.symbol == lr_translate('-') && has(expected, count, lr_translate(NUMBER)))
-        print_note(line, column,
-                   case_label ? "there is no unary minus: a case label is a number "
-                                "without a sign"
-                              : "there is no unary minus: an operand is an identifier or "
-                                "a number without a sign; write 0 - x");
-    // An identifier that starts a statement: it stands on the stack above a
-    // state that would shift "break".
-    if (before != nullptr && before->symbol == lr_translate(IDENTIFIER) && depth(s) >= 2
-        && lr_accessing_symbol(top_state(s)) == before->symbol
-        && lr_action(state_at(s, depth(s) - 2), lr_translate(BREAK)) > 0) {
-        for (const char *keyword : c_statements) {
-            size_t length = strlen(keyword);
-            if ((size_t)before->length == length && memcmp(before->text, keyword, length) == 0) {
-                char note[200];
-                snprintf(note, sizeof note,
-                         "\"%s\" is an identifier here, and the language has no such "
-                         "statement: a statement is \"break;\" or an expression and ';'",
-                         keyword);
-                print_note(before->line, before->column, note);
-            }
+            floor--;
         }
+        if (floor == 0)
+            return;
     }
-}
-
-// ---- The tree ----
-
-void print_tree_from(int root)
-{
-    // Depth first without recursion: a long expression nests deep.
-    int *pending = (int *)must_allocate(malloc((size_t)(node_count + 1) * sizeof(int)));
-    int *levels = (int *)must_allocate(malloc((size_t)(node_count + 1) * sizeof(int)));
-    int count = 0;
-    pending[count] = root;
-    levels[count++] = 0;
-    while (count > 0) {
-        count--;
-        const tree_node &node = nodes[pending[count]];
-        int level = levels[count];
-        // Past 40 levels the indentation stops growing and the level is written.
-        for (int i = 0; i < (level < 40 ? level : 40); i++)
-            fputs("  ", stderr);
-        if (level > 40)
-            fprintf(stderr, "[%d] ", level);
-        // Where the node stands: from the first byte of its first token to
-        // the last byte of its last (a token lies within one line).
-        const scanned_token &at = tokens[node.token - first];
-        const scanned_token &last = tokens[node.last - first];
-        long end_column = last.column + (last.length > 0 ? last.length - 1 : 0);
-        if (node.symbol >= lr_terminal_count()) {
-            fprintf(stderr, "%s (rule %d) ", lr_symbol_name(node.symbol), node.rule - 1);
-        } else {
-            print_found(stderr, at);
-            fputc(' ', stderr);
-        }
-        fprintf(stderr, "%ld:%ld-%ld:%ld\n", at.line, at.column, last.line, end_column);
-        // Children are pushed last first, so they come out in order.
-        int children = 0;
-        for (int child = node.first_child; child >= 0; child = nodes[child].next_sibling)
-            children++;
-        int index = count + children;
-        for (int child = node.first_child; child >= 0; child = nodes[child].next_sibling) {
-            pending[--index] = child;
-            levels[index] = level + 1;
-        }
-        count += children;
+    int count = (int)(search.error_token - start);
+    search.floors[0] = floor + 1;
+    bool same = true;
+    for (int k = 0; k < count && same; k++) {
+        lr_stack s = stack_before(search, k);
+        short entries[2 * SC_REPAIR_LOOK_BACK + 8];
+        memcpy(entries, s.top, (size_t)s.top_depth * sizeof *entries);
+        s.top = entries;
+        same = lr_step(s, token_at(search, start + k).symbol, start + k, nullptr) == LR_SHIFTED;
+        search.floors[k + 1] = s.base_depth;
+        search.depths[k + 1] = s.top_depth;
+        memcpy(search.stacks[k + 1], entries, (size_t)s.top_depth * sizeof *entries);
     }
-    free(pending);
-    free(levels);
-}
-
-// Parses the tokens again from the first, building the tree, up to the
-// verdict or the first error; writes the whole tree or the subtrees on the
-// stack.
-void print_tree()
-{
-    if (first > 0 || end > tree_tokens) {
-        print_file_note("no parse tree: it is shown for statements of up to 100000 tokens");
+    lr_stack last = stack_before(search, count);
+    same = same && lr_depth(last) == search.error_depth;
+    for (int i = last.base_depth; same && i < search.error_depth; i++)
+        same = lr_state_at(last, i) == search.error_stack[i];
+    if (!same) {
+        search.floors[0] = search.error_depth;
+        search.depths[0] = 0;
         return;
     }
-    short *states = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *states));
-    stack_nodes = (int *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *stack_nodes));
-    states[0] = 0;
-    stack_view s = {nullptr, 0, states, 1, lr_max_depth()};
-    stack_nodes[0] = -1;
-    for (long long n = 0;; n++) {
-        step_result taken = step(s, token(n).symbol, n, true);
-        if (taken == ACCEPTED) {
-            print_tree_from(stack_nodes[depth(s)]);
-            break;
-        }
-        if (taken != SHIFTED) {
-            for (int i = 1; i < depth(s); i++)
-                print_tree_from(stack_nodes[i]);
-            break;
-        }
-    }
-    free(states);
-    free(stack_nodes);
+    search.back_token = start;
+    // The stack at the error's token: the error stack itself.
+    search.floors[count] = search.error_depth;
+    search.depths[count] = 0;
 }
 
 }  // namespace
 
-int read_token(void)
+void start_repair_search(repair_search &search, token_window *tokens, const short *states,
+                         int depth, long long error_token)
 {
-    int code = read_one();
-    forget_before(end - 3);
-    return code;
-}
-
-void start_reading()
-{
-    first = end = 0;
-    input_ended = false;
-    error_token = -1;
-    node_count = 0;
-    order_terminals();
-}
-
-void keep_error_stack(const short *states, int depth)
-{
-    if (error_stack == nullptr)
-        error_stack = (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *error_stack));
-    memcpy(error_stack, states, (size_t)depth * sizeof *states);
-    error_depth = depth;
-    error_token = end - 1;
-}
-
-void explain_accepted()
-{
-    if (tree_asked())
-        print_tree();
-}
-
-void explain_rest(int verdict)
-{
-    if (verdict == 0 || !(diagnostics_asked() || tree_asked()))
-        return;
-    if (error_token < 0) {  // the parser's stack was full
-        if (diagnostics_asked())
-            explain_count(1);
-        return;
+    if (search.error_stack == nullptr) {
+        search.error_stack =
+            (short *)must_allocate(malloc((size_t)lr_max_depth() * sizeof *search.error_stack));
+        search.candidates = (repair *)must_allocate(
+            malloc((size_t)SC_REPAIR_CANDIDATES * sizeof *search.candidates));
+        search.outcomes = (repair_outcome *)must_allocate(
+            calloc((size_t)SC_REPAIR_CANDIDATES, sizeof *search.outcomes));
     }
-    if (!diagnostics_asked()) {
-        print_tree();
-        return;
-    }
-    bool tree_pending = tree_asked();
-    int errors = 0;
-    for (;;) {
-        errors++;
-        stack_view s = {error_stack, error_depth, nullptr, 0, 0};
-        // The error's line whole, for a pipe: read on past its end.
-        scanned_token found = token(error_token);
-        for (long long n = error_token; !input_ended; n++) {
-            const scanned_token &next = token(n);
-            if (next.line > found.line || next.offset > found.offset + 4096)
-                break;
-        }
-        found = token(error_token);
-        scanned_token before_token = {}, after = token(error_token + 1);
-        const scanned_token *before = nullptr;
-        if (error_token > 0 && error_token - 1 >= first) {
-            before_token = token(error_token - 1);
-            before = &before_token;
-        }
-        scanned_token deleted[max_cost];
-        for (int i = 0; i < max_cost; i++)
-            deleted[i] = token(error_token + i);
-        found = token(error_token);
+    free_outcomes(search);
+    search.tokens = tokens;
+    if (states != search.error_stack)
+        memcpy(search.error_stack, states, (size_t)depth * sizeof *states);
+    search.error_depth = depth;
+    search.error_token = error_token;
+}
 
-        int expected[256];
-        int count = expected_list(s, expected);
-        explain_syntax_error(found, expected, count, input_ended);
-        find_repairs();
-        parse_on();
-        rank_repairs();
-        print_repairs(found, before, deleted);
-        print_notes(found, before, after, expected, count);
-        if (tree_pending) {
-            print_tree();
-            tree_pending = false;
-        }
-
-        bool going_on = candidate_count > 0 && errors < max_errors;
-        if (going_on) {
-            int index = candidates[0].outcome;
-            while (outcomes[index].merged_into >= 0)
-                index = outcomes[index].merged_into;
-            const outcome &best = outcomes[index];
-            going_on = !best.accepted && !best.exhausted;
-            if (going_on) {
-                memcpy(error_stack + best.floor, best.stack, (size_t)best.top_depth * sizeof *best.stack);
-                error_depth = best.floor + best.top_depth;
-                error_token = best.next;
-            }
-        }
-        for (int i = 0; i < outcome_count; i++)
-            if (outcomes[i].stack != nullptr) {
-                free(outcomes[i].stack);
-                outcomes[i].stack = nullptr;
-            }
-        if (!going_on)
+void find_repairs(repair_search &search)
+{
+    find_look_back(search);
+    // The whole-file rule with the tokens checked after a repair, then with
+    // one (the next mistake may stand right after this one), and only then
+    // the statement's '}' as enough, whatever follows it.
+    const struct {
+        bool whole_file;
+        int checked_tokens;
+    } rules[] = {{true, SC_REPAIR_CHECKED_TOKENS}, {true, 1}, {false, SC_REPAIR_CHECKED_TOKENS}};
+    for (const auto &rule : rules) {
+        search.whole_file = rule.whole_file;
+        search.checked_tokens = rule.checked_tokens;
+        find_least(search);
+        if (search.candidate_count > 0)
             break;
     }
-    explain_count(errors);
+    search.kept_first = search.back_token > search.tokens->first ? search.back_token - 1
+                                                                  : search.back_token;
+    search.kept_count = 0;
+    const int room = (int)(sizeof search.kept / sizeof search.kept[0]);
+    while (search.kept_count < room) {
+        const scanned_token &kept = token_at(search, search.kept_first + search.kept_count);
+        search.kept[search.kept_count++] = kept;
+        if (is_end(kept))
+            break;
+    }
+    score(search);
+    parse_on(search);
+    rank(search);
+}
+
+const scanned_token &repair_token(const repair_search &search, long long n)
+{
+    long long index = n - search.kept_first;
+    if (index < 0)
+        index = 0;
+    if (index >= search.kept_count)
+        index = search.kept_count - 1;
+    return search.kept[index];
+}
+
+const repair_outcome &repair_result(const repair_search &search, const repair &r)
+{
+    int index = r.outcome;
+    while (search.outcomes[index].merged_into >= 0)
+        index = search.outcomes[index].merged_into;
+    return search.outcomes[index];
+}
+
+bool same_rank(const repair_search &search, const repair &a, const repair &b)
+{
+    return !ranks_before(search, a, b) && !ranks_before(search, b, a);
+}
+
+bool go_on_from_best(repair_search &search)
+{
+    if (search.candidate_count == 0)
+        return false;
+    const repair_outcome &best = repair_result(search, search.candidates[0]);
+    bool going_on = !best.accepted && !best.exhausted && best.stack != nullptr;
+    if (going_on) {
+        memcpy(search.error_stack + best.floor, best.stack,
+               (size_t)best.top_depth * sizeof *best.stack);
+        search.error_depth = best.floor + best.top_depth;
+        search.error_token = best.next;
+    }
+    free_outcomes(search);
+    return going_on;
+}
+
+bool only_line_ends(token_window &tokens, long long n)
+{
+    for (;; n++) {
+        const scanned_token &token = window_token(tokens, n);
+        if (token.symbol == lr_symbols.end_of_input)
+            return true;
+        if (token.symbol != lr_symbols.undefined || token.length != 1 || token.text[0] != '\r')
+            return false;
+    }
+}
+
+int comment_tokens(token_window &tokens, long long n)
+{
+    const scanned_token &slash = window_token(tokens, n);
+    if (slash.symbol != lr_translate('/'))
+        return 0;
+    const scanned_token &second = window_token(tokens, n + 1);
+    if (second.offset != slash.offset + 1)
+        return 0;
+    bool line_comment = second.symbol == lr_translate('/');
+    if (!line_comment && second.symbol != lr_translate('*'))
+        return 0;
+    long line = slash.line;
+    for (int count = 2; count <= SC_COMMENT_TOKENS; count++) {
+        const scanned_token &next = window_token(tokens, n + count);
+        if (line_comment && (next.symbol == lr_symbols.end_of_input || next.line != line))
+            return count;
+        if (next.symbol == lr_symbols.end_of_input)
+            return 0;
+        const scanned_token &previous = window_token(tokens, n + count - 1);
+        if (!line_comment && count >= 3 && next.symbol == lr_translate('/')
+            && previous.symbol == lr_translate('*') && next.offset == previous.offset + 1)
+            return count + 1;
+    }
+    return 0;
+}
+
+bool near_keyword(const char *word, int length, const char *keyword)
+{
+    int size = (int)strlen(keyword);
+    if (length > 12 || length < 2 || size > 12)
+        return false;
+    char lower[13];
+    for (int i = 0; i < length; i++)
+        lower[i] = (char)tolower((unsigned char)word[i]);
+    // Optimal string alignment distance: insertions, deletions,
+    // substitutions and swaps of two neighbours.
+    int d[13][13];
+    for (int i = 0; i <= length; i++)
+        d[i][0] = i;
+    for (int j = 0; j <= size; j++)
+        d[0][j] = j;
+    for (int i = 1; i <= length; i++)
+        for (int j = 1; j <= size; j++) {
+            int best = d[i - 1][j - 1] + (lower[i - 1] != keyword[j - 1]);
+            if (d[i - 1][j] + 1 < best)
+                best = d[i - 1][j] + 1;
+            if (d[i][j - 1] + 1 < best)
+                best = d[i][j - 1] + 1;
+            if (i > 1 && j > 1 && lower[i - 1] == keyword[j - 2] && lower[i - 2] == keyword[j - 1]
+                && d[i - 2][j - 2] + 1 < best)
+                best = d[i - 2][j - 2] + 1;
+            d[i][j] = best;
+        }
+    int distance = d[length][size];
+    if (distance <= 1)
+        return true;
+    // Two letters off, the same letters in another order (brake, break).
+    if (distance > 2 || length != size)
+        return false;
+    int counts[256] = {};
+    for (int i = 0; i < size; i++) {
+        counts[(unsigned char)lower[i]]++;
+        counts[(unsigned char)keyword[i]]--;
+    }
+    for (int count : counts)
+        if (count != 0)
+            return false;
+    return true;
 }

@@ -49,10 +49,9 @@
  * yylex is that scanner's. It runs only when asked for through the
  * environment. */
 extern FILE *explain_in;
-/* The parser takes its tokens through repair.h, which keeps the last few
+/* The parser takes its tokens through explain.h, which keeps the last few
  * for the diagnostics and reads on past an error. */
 #include "lr_tables.h"
-#include "repair.h"
 #undef yylex
 #define yylex read_token
 /* Its trace shows bounded stack lines (explain.h). */
@@ -194,6 +193,8 @@ grammar_token lr_token(int symbol)
 {
     yysymbol_kind_t kind = (yysymbol_kind_t)symbol;
     grammar_token token = {yysymbol_name(kind), NAMED_TOKEN};
+    if (kind == YYSYMBOL_YYerror)
+        token.role = UNKNOWN_BYTE;
     if (kind == YYSYMBOL_YYEOF)
         token.role = END_OF_INPUT;
     else if (kind == YYSYMBOL_YYUNDEF)
@@ -207,7 +208,7 @@ grammar_token lr_token(int symbol)
 
 /* A syntax error in the explaining parser: the verdict, as the plain parser
  * gives it, at once, since explaining reads on. Then the parser's stack is
- * handed over (repair.h): its states run from the top down to state 0,
+ * handed over (explain.h): its states run from the top down to state 0,
  * which only the bottom entry holds. */
 static int yyreport_syntax_error(const yypcontext_t *context)
 {
@@ -236,6 +237,14 @@ int explaining_parse(FILE *input, bool trace)
     explain_rest(verdict);
     return verdict;
 }
+
+const lr_symbol_kinds lr_symbols = {
+    YYSYMBOL_YYEOF, YYSYMBOL_YYerror, YYSYMBOL_YYUNDEF,
+    YYSYMBOL_IDENTIFIER, YYSYMBOL_NUMBER,
+    YYSYMBOL_SWITCH, YYSYMBOL_CASE, YYSYMBOL_DEFAULT, YYSYMBOL_BREAK,
+    YYSYMBOL_AND, YYSYMBOL_OR,
+    YYSYMBOL_expression, YYSYMBOL_statement, YYSYMBOL_statement_list, YYSYMBOL_case_list,
+};
 
 /* The tables behind lr_tables.h: the only code outside the generated parser
  * that reads them. Each function restates one step of the generated

@@ -2,6 +2,7 @@
 variables that ask for its explanations, a statement of one clause, and a
 check that runs one file each of the program's three ways."""
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -41,3 +42,12 @@ class CheckerTest(ProgramTest):
                 stderr = (lambda err: True) if explained is None else explained
             self.assertRun(run("switch_checker", ["in.txt"], **arguments(contents)),
                            stdout, stderr, status, path)
+
+
+# What the explaining run may say about an accepted file: warnings for
+# learners (and the note that counts those not shown), never an error.
+WARNING_LINE = re.compile(rb"in\.txt(:\d+:\d+: warning|: note): ")
+
+
+def warnings_only(stderr):
+    return all(WARNING_LINE.match(line) for line in stderr.splitlines())

@@ -24,110 +24,137 @@ SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 # (case, file, verdict, diagnostic); the file is in.txt. A tab stays a tab
 # under the caret, and a byte that does not print shows as '?' in the line.
 CASES = [
-    ("an operator where a statement begins", "switch (x) {\n    case 1:\n        + speed;\n}\n",
+    ('an operator where a statement begins', 'switch (x) {\n    case 1:\n        + speed;\n}\n',
      REJECTED,
-     "in.txt:3:9: syntax error: unexpected '+', expecting identifier, number or \"break\"\n"
-     "    3 |         + speed;\n"
-     "      |         ^\n"
-     "in.txt:2:12: help: insert identifier\n"
-     "in.txt:2:12: help: insert number\n"
+     'in.txt:3:9: syntax error: unexpected \'+\', expecting identifier, number or "break"\n'
+     '    3 |         + speed;\n'
+     '      |         ^\n'
+     'in.txt:2:12: help: insert identifier\n'
+     '    2 |     case 1: x\n'
+     '      |             +\n'
+     'in.txt:2:12: help: insert number\n'
      "in.txt:3:9: help: delete '+'\n"
-     "in.txt: 1 error\n"),
-    ("a call, indented by a tab", "switch (x) {\n    case 1:\n\tf(x);\n}\n",
+     'in.txt: 1 error\n'),
+    ('a call, indented by a tab', 'switch (x) {\n    case 1:\n\tf(x);\n}\n',
      REJECTED,
      "in.txt:3:3: syntax error: unexpected '(', expecting '=', ';' or an operator\n"
-     "    3 | \tf(x);\n"
-     "      | \t ^\n"
-     "in.txt:3:3: help: insert ';' and '}'\n"
-     "in.txt: 1 error\n"),
-    ("a character literal", "switch (c) {\n    case 'a': break;\n}\n",
+     '    3 | \tf(x);\n'
+     '      | \t ^\n'
+     'in.txt:3:3: help: delete \'(\', identifier "x" and \')\'\n'
+     '    3 | \tf;\n'
+     '      | \t -\n'
+     'in.txt:3:3: help: replace \'(\', identifier "x" and \')\' with \'=\' and identifier\n'
+     'in.txt:3:3: help: replace \'(\', identifier "x" and \')\' with \'=\' and number\n'
+     'in.txt:3:3: help: replace \'(\', identifier "x" and \')\' with an operator and identifier\n'
+     'in.txt:3:3: help: replace \'(\', identifier "x" and \')\' with an operator and number\n'
+     'in.txt:3:3: help: and 3 more\n'
+     'in.txt:3:3: note: there are no function calls: a statement is "break;" or an expression of identifiers, numbers and operators\n'
+     'in.txt: 1 error\n'),
+    ('a character literal', "switch (c) {\n    case 'a': break;\n}\n",
      REJECTED,
      "in.txt:2:10: syntax error: unexpected '\\'', expecting number\n"
      "    2 |     case 'a': break;\n"
-     "      |          ^\n"
-     "in.txt:2:10: note: there are no character or string literals: a case label is a number\n"
-     "in.txt: 1 error\n"),
-    ("an arrow", "switch (x) {\n    case 1 -> y = 2;\n}\n",
+     '      |          ^\n'
+     'in.txt:2:10: help: replace \'\\\'\', identifier "a" and \'\\\'\' with number\n'
+     '    2 |     case 0: break;\n'
+     '      |          ~\n'
+     'in.txt:2:10: note: there are no character or string literals: a case label is a number\n'
+     'in.txt: 1 error\n'),
+    ('an arrow', 'switch (x) {\n    case 1 -> y = 2;\n}\n',
      REJECTED,
      "in.txt:2:12: syntax error: unexpected '-', expecting ':'\n"
-     "    2 |     case 1 -> y = 2;\n"
-     "      |            ^\n"
-     "in.txt:2:12: help: delete '-', then insert ':' and identifier\n"
-     "in.txt:2:12: help: delete '-', then insert ':' and number\n"
-     "in.txt:2:12: help: delete '-' and '>', then insert ':'\n"
-     "in.txt: 1 error\n"),
-    ("CRLF line ends", "switch (x) {\r\n    case 1: break;\r\n}\r\n",
+     '    2 |     case 1 -> y = 2;\n'
+     '      |            ^\n'
+     "in.txt:2:12: help: replace '-' and '>' with ':'\n"
+     '    2 |     case 1: y = 2;\n'
+     '      |           ~\n'
+     "in.txt:2:12: help: replace '-' with ':' and identifier\n"
+     "in.txt:2:12: help: replace '-' with ':' and number\n"
+     'in.txt: 1 error\n'),
+    ('CRLF line ends', 'switch (x) {\r\n    case 1: break;\r\n}\r\n',
      REJECTED,
-     "in.txt:1:13: syntax error: unexpected '\\r', expecting \"case\" or \"default\"\n"
-     "    1 | switch (x) {?\n"
-     "      |             ^\n"
+     'in.txt:1:13: syntax error: unexpected \'\\r\', expecting "case" or "default"\n'
+     '    1 | switch (x) {?\n'
+     '      |             ^\n'
      "in.txt:1:13: help: delete '\\r'\n"
-     "in.txt:1:13: note: a carriage return, as from CRLF line ends, is not whitespace here;"
-     " convert the file first (tr -d '\\r')\n"
-     "in.txt:2:19: syntax error: unexpected '\\r', expecting identifier, number, \"case\","
-     " \"default\", \"break\" or '}'\n"
-     "    2 |     case 1: break;?\n"
-     "      |                   ^\n"
+     '    1 | switch (x) {\n'
+     '      |             -\n'
+     "in.txt:1:13: note: a carriage return, as from CRLF line ends, is not whitespace here; convert the file first (tr -d '\\r')\n"
+     'in.txt:2:19: syntax error: unexpected \'\\r\', expecting identifier, number, "case", "default", "break" or \'}\'\n'
+     '    2 |     case 1: break;?\n'
+     '      |                   ^\n'
      "in.txt:2:19: help: delete '\\r'\n"
-     "in.txt:2:19: help: insert '}'\n"
-     "in.txt:2:19: note: a carriage return, as from CRLF line ends, is not whitespace here;"
-     " convert the file first (tr -d '\\r')\n"
-     "in.txt: 2 errors\n"),
-    ("a NUL byte", "switch (x) { case 1: a = b\x00; }",
+     '    2 |     case 1: break;\n'
+     '      |                   -\n'
+     "in.txt:2:19: note: a carriage return, as from CRLF line ends, is not whitespace here; convert the file first (tr -d '\\r')\n"
+     'in.txt: 2 errors\n'),
+    ('a NUL byte', 'switch (x) { case 1: a = b\x00; }',
      REJECTED,
      "in.txt:1:27: syntax error: unexpected NUL byte '\\0', expecting '=', ';' or an operator\n"
-     "    1 | switch (x) { case 1: a = b?; }\n"
-     "      |                           ^\n"
+     '    1 | switch (x) { case 1: a = b?; }\n'
+     '      |                           ^\n'
      "in.txt:1:27: help: insert ';' and '}'\n"
-     "in.txt:1:27: note: a NUL byte ends the input: nothing after it is read\n"
-     "in.txt: 1 error\n"),
-    ("a high byte", "switch (x) { case 1: caf\xc3\xa9 = 1; }",
+     '    1 | switch (x) { case 1: a = b; }\\0; }\n'
+     '      |                           + +\n'
+     'in.txt:1:24: help: replace \'=\' and identifier "b" with \';\' and \'}\'\n'
+     'in.txt:1:27: note: a NUL byte ends the input: nothing after it is read\n'
+     'in.txt: 1 error\n'),
+    ('a high byte', 'switch (x) { case 1: caf\xc3\xa9 = 1; }',
      REJECTED,
      "in.txt:1:25: syntax error: unexpected '\\xC3', expecting '=', ';' or an operator\n"
-     "    1 | switch (x) { case 1: caf?? = 1; }\n"
-     "      |                         ^\n"
+     '    1 | switch (x) { case 1: caf?? = 1; }\n'
+     '      |                         ^\n'
      "in.txt:1:25: help: delete '\\xC3' and '\\xA9'\n"
-     "in.txt:1:25: help: insert ';' and '}'\n"
-     "in.txt:1:25: note: bytes from 0x80 up (UTF-8 text among them) belong to no token\n"
-     "in.txt: 1 error\n"),
-    ("an underscore in a name", "switch (x) { case 1: max_speed = 1; }",
+     '    1 | switch (x) { case 1: caf = 1; }\n'
+     '      |                         -\n'
+     "in.txt:1:25: help: replace '\\xC3' and '\\xA9' with '=' and identifier\n"
+     "in.txt:1:25: help: replace '\\xC3' and '\\xA9' with an operator and identifier\n"
+     "in.txt:1:25: help: replace '\\xC3' and '\\xA9' with ';' and identifier\n"
+     'in.txt:1:25: note: bytes from 0x80 up (UTF-8 text among them) belong to no token\n'
+     'in.txt: 1 error\n'),
+    ('an underscore in a name', 'switch (x) { case 1: max_speed = 1; }',
      REJECTED,
      "in.txt:1:25: syntax error: unexpected '_', expecting '=', ';' or an operator\n"
-     "    1 | switch (x) { case 1: max_speed = 1; }\n"
-     "      |                         ^\n"
-     "in.txt:1:25: help: delete '_', then insert '='\n"
-     "in.txt:1:25: help: delete '_', then insert ';'\n"
-     "in.txt:1:25: help: delete '_', then insert an operator\n"
-     "in.txt:1:25: help: delete '_' and identifier \"speed\"\n"
-     "in.txt:1:25: help: insert ';' and '}'\n"
-     "in.txt:1:25: note: names are letters and digits only; the underscore is not a letter\n"
-     "in.txt: 1 error\n"),
-    ("an identifier where a number must stand", "switch (x) { case speed: break; }",
+     '    1 | switch (x) { case 1: max_speed = 1; }\n'
+     '      |                         ^\n'
+     "in.txt:1:25: help: replace '_' with '='\n"
+     '    1 | switch (x) { case 1: max=speed = 1; }\n'
+     '      |                         ~\n'
+     "in.txt:1:25: help: replace '_' with an operator\n"
+     "in.txt:1:25: help: replace '_' with ';'\n"
+     'in.txt:1:25: note: names are letters and digits only; the underscore is not a letter\n'
+     'in.txt: 1 error\n'),
+    ('an identifier where a number must stand', 'switch (x) { case speed: break; }',
      REJECTED,
-     "in.txt:1:19: syntax error: unexpected identifier \"speed\", expecting number\n"
-     "    1 | switch (x) { case speed: break; }\n"
-     "      |                   ^\n"
-     "in.txt:1:19: help: delete identifier \"speed\", then insert number\n"
-     "in.txt: 1 error\n"),
-    ("a keyword where an operand must stand", "switch (x) { case 1: a = case; }",
+     'in.txt:1:19: syntax error: unexpected identifier "speed", expecting number\n'
+     '    1 | switch (x) { case speed: break; }\n'
+     '      |                   ^\n'
+     'in.txt:1:19: help: replace identifier "speed" with number\n'
+     '    1 | switch (x) { case 0: break; }\n'
+     '      |                   ~\n'
+     'in.txt: 1 error\n'),
+    ('a keyword where an operand must stand', 'switch (x) { case 1: a = case; }',
      REJECTED,
-     "in.txt:1:26: syntax error: unexpected \"case\", expecting identifier or number\n"
-     "    1 | switch (x) { case 1: a = case; }\n"
-     "      |                          ^\n"
-     "in.txt:1:26: help: delete \"case\", then insert identifier\n"
-     "in.txt:1:26: help: delete \"case\", then insert number\n"
-     "in.txt: 1 error\n"),
+     'in.txt:1:26: syntax error: unexpected "case", expecting identifier or number\n'
+     '    1 | switch (x) { case 1: a = case; }\n'
+     '      |                          ^\n'
+     'in.txt:1:26: help: replace "case" with identifier\n'
+     '    1 | switch (x) { case 1: a = x; }\n'
+     '      |                          ~\n'
+     'in.txt:1:26: help: replace "case" with number\n'
+     'in.txt: 1 error\n'),
     # The end of the input stands after the last byte, on a line of its own here.
-    ("end of input inside a clause", "switch (x) {\n    case 1:\n        a = 1;\n",
+    ('end of input inside a clause', 'switch (x) {\n    case 1:\n        a = 1;\n',
      REJECTED,
-     "in.txt:4:1: syntax error: unexpected end of input, expecting identifier, number,"
-     " \"case\", \"default\", \"break\" or '}'\n"
+     'in.txt:4:1: syntax error: unexpected end of input, expecting identifier, number, "case", "default", "break" or \'}\'\n'
      "in.txt:3:15: help: insert '}'\n"
-     "in.txt: 1 error\n"),
-    ("an empty file", "",
+     '    3 |         a = 1; }\n'
+     '      |                +\n'
+     'in.txt: 1 error\n'),
+    ('an empty file', '',
      REJECTED,
-     "in.txt:1:1: syntax error: unexpected end of input, expecting \"switch\"\n"
-     "in.txt: 1 error\n"),
+     'in.txt:1:1: syntax error: unexpected end of input, expecting "switch"\n'
+     'in.txt: 1 error\n'),
     # 4995 heads: the stack fills at the operand 1, in column 21 + 4 * 4995 + 1.
     # The line is longer than the room kept for showing it.
     ("memory exhausted", "switch (x) { case 1: " + "a = " * 4995 + "1; }",
@@ -147,53 +174,80 @@ TEACHING = [
       '    4 |         break;',
       '      |         ^',
       "in.txt:3:29: help: insert ';'",
+      '    3 |         speed = speed + step;',
+      '      |                             +',
       'in.txt:4:9: help: delete "break"',
       'in.txt: 1 error']),
     ('a default clause before a case', 'switch (x) {\n  default: break;\n  case 1: break;\n}\n',
      ['in.txt:3:3: syntax error: unexpected "case", expecting identifier, number, "break" or \'}\'',
       '    3 |   case 1: break;',
       '      |   ^',
-      "in.txt:2:18: help: insert '}'",
+      'in.txt:3:3: help: delete "case", number 1 and \':\'',
+      '    3 |   break;',
+      '      |   -',
+      'in.txt:3:3: help: replace "case", number 1 and \':\' with identifier and \';\'',
+      'in.txt:3:3: help: replace "case", number 1 and \':\' with number and \';\'',
+      'in.txt:3:3: help: replace "case", number 1 and \':\' with "break" and \';\'',
       'in.txt:3:3: note: the default clause comes last and once: no case or default clause follows it',
       'in.txt: 1 error']),
     ('a second default clause', 'switch (x) {\n  default: a = 1;\n  default: break;\n}\n',
      ['in.txt:3:3: syntax error: unexpected "default", expecting identifier, number, "break" or \'}\'',
       '    3 |   default: break;',
       '      |   ^',
-      "in.txt:2:18: help: insert '}'",
+      'in.txt:3:3: help: delete "default" and \':\'',
+      '    3 |   break;',
+      '      |   -',
+      'in.txt:3:3: help: replace "default" and \':\' with identifier and \';\'',
+      'in.txt:3:3: help: replace "default" and \':\' with number and \';\'',
+      'in.txt:3:3: help: replace "default" and \':\' with "break" and \';\'',
       'in.txt:3:3: note: the default clause comes last and once: no case or default clause follows it',
       'in.txt: 1 error']),
     ('a nested switch', 'switch (x) {\n  case 1: switch (y) { case 1: break; }\n}\n',
      ['in.txt:2:11: syntax error: unexpected "switch", expecting identifier, number or "break"',
       '    2 |   case 1: switch (y) { case 1: break; }',
       '      |           ^',
-      "in.txt:2:10: help: insert identifier, ';' and '}'",
-      "in.txt:2:10: help: insert number, ';' and '}'",
-      'in.txt:2:10: help: insert "break", \';\' and \'}\'',
+      'in.txt:2:11: help: delete "switch" and \'(\'',
+      '    2 |   case 1: y) { case 1: break; }',
+      '      |           -',
+      'in.txt:2:11: help: replace "switch" and \'(\' with identifier and \'=\'',
+      'in.txt:2:11: help: replace "switch" and \'(\' with identifier and \';\'',
+      'in.txt:2:11: help: replace "switch" and \'(\' with identifier and an operator',
+      'in.txt:2:11: help: replace "switch" and \'(\' with number and \';\'',
+      'in.txt:2:11: help: and 2 more',
       'in.txt:2:11: note: a clause holds break and expression statements only: a switch statement cannot stand inside another',
-      'in.txt: 1 error']),
+      "in.txt:2:20: syntax error: unexpected ')', expecting '=', ';' or an operator",
+      '    2 |   case 1: switch (y) { case 1: break; }',
+      '      |                    ^',
+      "in.txt:2:20: help: replace ')' and '{' with ';'",
+      '    2 |   case 1: switch (y; case 1: break; }',
+      '      |                    ~',
+      "in.txt:3:1: warning: text after the statement's closing '}' is not read",
+      'in.txt: 2 errors']),
     ('a block comment', 'switch (x) {\n  case 1: /* set a */ a = 1;\n}\n',
      ['in.txt:2:11: syntax error: unexpected \'/\', expecting identifier, number or "break"',
       '    2 |   case 1: /* set a */ a = 1;',
       '      |           ^',
-      "in.txt:2:10: help: insert identifier, ';' and '}'",
-      "in.txt:2:10: help: insert number, ';' and '}'",
-      'in.txt:2:10: help: insert "break", \';\' and \'}\'',
+      'in.txt:2:11: help: delete the comment',
+      '    2 |   case 1: a = 1;',
+      '      |           -',
       'in.txt:2:11: note: there are no comments: "/*" and "//" are read as operators',
       'in.txt: 1 error']),
     ('a line comment after a statement', 'switch (x) {\n  case 1: a = b; // set a\n}\n',
      ['in.txt:2:18: syntax error: unexpected \'/\', expecting identifier, number, "case", "default", "break" or \'}\'',
       '    2 |   case 1: a = b; // set a',
       '      |                  ^',
-      "in.txt:2:17: help: insert '}'",
+      'in.txt:2:18: help: delete the comment',
+      '    2 |   case 1: a = b;',
+      '      |                 -',
       'in.txt:2:18: note: there are no comments: "/*" and "//" are read as operators',
       'in.txt: 1 error']),
     ('a line comment inside an expression', 'switch (x) {\n  case 1: a = b // set a\n}\n',
      ["in.txt:2:18: syntax error: unexpected '/', expecting identifier or number",
       '    2 |   case 1: a = b // set a',
       '      |                  ^',
-      "in.txt:2:18: help: insert identifier, ';' and '}'",
-      "in.txt:2:18: help: insert number, ';' and '}'",
+      "in.txt:2:17: help: replace the comment with ';'",
+      '    2 |   case 1: a = b;',
+      '      |                ~',
       'in.txt:2:18: note: there are no comments: "/*" and "//" are read as operators',
       'in.txt: 1 error']),
     ('a negative case label', 'switch (x) {\n  case -1: break;\n}\n',
@@ -201,40 +255,61 @@ TEACHING = [
       '    2 |   case -1: break;',
       '      |        ^',
       "in.txt:2:8: help: delete '-'",
+      '    2 |   case 1: break;',
+      '      |        -',
       'in.txt:2:8: note: there is no unary minus: a case label is a number without a sign',
       'in.txt: 1 error']),
     ('a negative operand', 'switch (x) {\n  case 1: a = -1;\n}\n',
      ["in.txt:2:15: syntax error: unexpected '-', expecting identifier or number",
       '    2 |   case 1: a = -1;',
       '      |               ^',
-      'in.txt:2:14: help: insert identifier',
       'in.txt:2:14: help: insert number',
+      '    2 |   case 1: a = 0 -1;',
+      '      |               +',
+      'in.txt:2:14: help: insert identifier',
       "in.txt:2:15: help: delete '-'",
+      "in.txt:2:13: help: delete '='",
       'in.txt:2:15: note: there is no unary minus: an operand is an identifier or a number without a sign; write 0 - x',
       'in.txt: 1 error']),
     ('return', 'switch (x) {\n  case 1: return x;\n}\n',
      ['in.txt:2:18: syntax error: unexpected identifier "x", expecting \'=\', \';\' or an operator',
       '    2 |   case 1: return x;',
       '      |                  ^',
+      'in.txt:2:11: help: delete identifier "return"',
+      '    2 |   case 1: x;',
+      '      |           -',
       "in.txt:2:17: help: insert '='",
-      "in.txt:2:17: help: insert ';'",
       'in.txt:2:17: help: insert an operator',
       'in.txt:2:18: help: delete identifier "x"',
+      "in.txt:2:17: help: insert ';'",
       'in.txt:2:11: note: "return" is an identifier here, and the language has no such statement: a statement is "break;" or an expression and \';\'',
       'in.txt: 1 error']),
     ('if', 'switch (x) {\n  case 1: if (a) b = 1;\n}\n',
      ["in.txt:2:14: syntax error: unexpected '(', expecting '=', ';' or an operator",
       '    2 |   case 1: if (a) b = 1;',
       '      |              ^',
-      "in.txt:2:13: help: insert ';' and '}'",
+      'in.txt:2:14: help: replace \'(\', identifier "a" and \')\' with \'=\'',
+      '    2 |   case 1: if = b = 1;',
+      '      |              ~',
+      'in.txt:2:14: help: replace \'(\', identifier "a" and \')\' with an operator',
+      'in.txt:2:14: help: replace \'(\', identifier "a" and \')\' with \'=\', identifier and \'=\'',
+      'in.txt:2:14: help: replace \'(\', identifier "a" and \')\' with \'=\', identifier and \';\'',
+      'in.txt:2:14: help: replace \'(\', identifier "a" and \')\' with \'=\', identifier and an operator',
+      'in.txt:2:14: help: and 37 more',
       'in.txt:2:11: note: "if" is an identifier here, and the language has no such statement: a statement is "break;" or an expression and \';\'',
       'in.txt: 1 error']),
     ('a string where a statement stands', 'switch (x) {\n  case 1: name = "bob";\n}\n',
      ['in.txt:2:18: syntax error: unexpected \'"\', expecting identifier or number',
       '    2 |   case 1: name = "bob";',
       '      |                  ^',
-      "in.txt:2:17: help: insert identifier, ';' and '}'",
-      "in.txt:2:17: help: insert number, ';' and '}'",
+      'in.txt:2:18: help: replace \'"\', identifier "bob" and \'"\' with identifier',
+      '    2 |   case 1: name = x;',
+      '      |                  ~',
+      'in.txt:2:18: help: replace \'"\', identifier "bob" and \'"\' with number',
+      'in.txt:2:18: help: replace \'"\', identifier "bob" and \'"\' with identifier, \'=\' and identifier',
+      'in.txt:2:18: help: replace \'"\', identifier "bob" and \'"\' with identifier, \'=\' and number',
+      'in.txt:2:18: help: replace \'"\', identifier "bob" and \'"\' with identifier, \';\' and identifier',
+      'in.txt:2:18: help: and 9 more',
       'in.txt:2:18: note: there are no character or string literals: a statement is made of identifiers, numbers and operators',
       'in.txt: 1 error']),
     ("a missing '{'", 'switch (x) case 1: a = 1; }',
@@ -242,66 +317,88 @@ TEACHING = [
       '    1 | switch (x) case 1: a = 1; }',
       '      |            ^',
       "in.txt:1:11: help: insert '{'",
+      '    1 | switch (x) { case 1: a = 1; }',
+      '      |            +',
       'in.txt: 1 error']),
     ("a missing '('", 'switch x) { case 1: a = 1; }',
      ['in.txt:1:8: syntax error: unexpected identifier "x", expecting \'(\'',
       '    1 | switch x) { case 1: a = 1; }',
       '      |        ^',
       "in.txt:1:7: help: insert '('",
+      '    1 | switch ( x) { case 1: a = 1; }',
+      '      |        +',
       'in.txt: 1 error']),
     ('more repairs than lines', 'switch (x) {\n  case 1: a = b + switch break;\n}\n',
      ['in.txt:2:19: syntax error: unexpected "switch", expecting identifier or number',
       '    2 |   case 1: a = b + switch break;',
       '      |                   ^',
-      'in.txt:2:19: help: delete "switch", then insert identifier and \';\'',
-      'in.txt:2:19: help: delete "switch", then insert number and \';\'',
-      'in.txt:2:19: help: delete "switch" and "break", then insert identifier',
-      'in.txt:2:19: help: delete "switch" and "break", then insert number',
-      "in.txt:2:18: help: insert identifier, ';' and '}'",
-      'in.txt:2:19: help: and 1 more',
+      'in.txt:2:19: help: replace "switch" with identifier and \';\'',
+      '    2 |   case 1: a = b + x; break;',
+      '      |                   ~~',
+      'in.txt:2:19: help: replace "switch" with number and \';\'',
+      'in.txt:2:19: help: replace "switch" and "break" with identifier',
+      'in.txt:2:19: help: replace "switch" and "break" with number',
+      'in.txt:2:17: help: replace \'+\' and "switch" with \';\'',
       'in.txt: 1 error']),
-    # Ending the statement at once reaches no further than the first mistake:
-    # the deletion, which goes on to the second, ranks before it and is applied.
+    # Ending the statement at once is no repair (text would stay unread after
+    # the brace): the deletion goes on to the second mistake.
     ('a stray token, and a mistake further on', 'switch (x) {\n  case 1: a = 1; ) b = 2;\n  case 2: c = = 3;\n}\n',
-     ["in.txt:2:18: syntax error: unexpected ')', expecting identifier, number, \"case\", \"default\", \"break\" or '}'",
+     ['in.txt:2:18: syntax error: unexpected \')\', expecting identifier, number, "case", "default", "break" or \'}\'',
       '    2 |   case 1: a = 1; ) b = 2;',
       '      |                  ^',
       "in.txt:2:18: help: delete ')'",
-      "in.txt:2:17: help: insert '}'",
+      '    2 |   case 1: a = 1; b = 2;',
+      '      |                  -',
       "in.txt:3:15: syntax error: unexpected '=', expecting identifier or number",
       '    3 |   case 2: c = = 3;',
       '      |               ^',
-      'in.txt:3:14: help: insert identifier',
       "in.txt:3:15: help: delete '='",
+      '    3 |   case 2: c = 3;',
+      '      |               -',
+      'in.txt:3:14: help: insert identifier',
+      "in.txt:3:13: help: delete '='",
       'in.txt: 2 errors']),
     ('two mistakes', 'switch (x) {\n  case 1:\n    a = b c;\n    d = 1\n    e = 2;\n}\n',
      ['in.txt:3:11: syntax error: unexpected identifier "c", expecting \'=\', \';\' or an operator',
       '    3 |     a = b c;',
       '      |           ^',
+      'in.txt:3:10: help: insert an operator',
+      '    3 |     a = b + c;',
+      '      |           +',
+      'in.txt:3:11: help: delete identifier "c"',
+      'in.txt:3:9: help: delete identifier "b"',
       "in.txt:3:10: help: insert '='",
       "in.txt:3:10: help: insert ';'",
-      'in.txt:3:10: help: insert an operator',
-      'in.txt:3:11: help: delete identifier "c"',
       'in.txt:5:5: syntax error: unexpected identifier "e", expecting \';\' or an operator',
       '    5 |     e = 2;',
       '      |     ^',
       "in.txt:4:10: help: insert ';'",
+      '    4 |     d = 1;',
+      '      |          +',
       'in.txt:4:10: help: insert an operator',
+      'in.txt:4:9: help: delete number 1',
       'in.txt: 2 errors']),
     ('three mistakes', 'switch (x) {\n  case 1: a = 1;\n  case 2 b = 2;\n  case 3: c = 3\n  case 4: d == ;\n}\n',
      ['in.txt:3:10: syntax error: unexpected identifier "b", expecting \':\'',
       '    3 |   case 2 b = 2;',
       '      |          ^',
       "in.txt:3:9: help: insert ':'",
+      '    3 |   case 2: b = 2;',
+      '      |         +',
       'in.txt:5:3: syntax error: unexpected "case", expecting \';\' or an operator',
       '    5 |   case 4: d == ;',
       '      |   ^',
       "in.txt:4:16: help: insert ';'",
+      '    4 |   case 3: c = 3;',
+      '      |                +',
       "in.txt:5:16: syntax error: unexpected ';', expecting identifier or number",
       '    5 |   case 4: d == ;',
       '      |                ^',
       'in.txt:5:15: help: insert identifier',
+      '    5 |   case 4: d == x ;',
+      '      |                +',
       'in.txt:5:15: help: insert number',
+      'in.txt:5:13: help: delete "=="',
       'in.txt: 3 errors']),
 ]
 
@@ -315,11 +412,14 @@ ACCEPTED_FILE = "switch (x) { case 1: a = b; }"
 PIPED = [
     ("a NUL as the last byte written", "switch (a) { case 1: x = 1 \x00",
      "in.txt:1:28: syntax error: unexpected NUL byte '\\0', expecting ';' or an operator\n"
-     "    1 | switch (a) { case 1: x = 1 ?\n"
-     "      |                            ^\n"
+     '    1 | switch (a) { case 1: x = 1 ?\n'
+     '      |                            ^\n'
      "in.txt:1:27: help: insert ';' and '}'\n"
-     "in.txt:1:28: note: a NUL byte ends the input: nothing after it is read\n"
-     "in.txt: 1 error\n"),
+     '    1 | switch (a) { case 1: x = 1; } \\0\n'
+     '      |                           + +\n'
+     "in.txt:1:24: help: replace '=' and number 1 with ';' and '}'\n"
+     'in.txt:1:28: note: a NUL byte ends the input: nothing after it is read\n'
+     'in.txt: 1 error\n'),
 ]
 
 # (case, file, verdict, tokens the trace shows: the grammar's name, the place
@@ -544,10 +644,21 @@ class Explain(ProgramTest):
         skip_unless_posix("/dev/stdin and pseudo-terminals as the named file")
         first_part = b"switch (x) {\n  case 1: f(x);\n"
         diagnostic = (b"in.txt:2:12: syntax error: unexpected '(', expecting '=', ';' or an operator\n"
-                      b"    2 |   case 1: f(x);\n"
-                      b"      |            ^\n"
-                      b"in.txt:2:12: help: insert ';' and '}'\n"
-                      b"in.txt: 1 error\n")
+                      b'    2 |   case 1: f(x);\n'
+                      b'      |            ^\n'
+                      b"in.txt:2:12: help: replace '(' with '='\n"
+                      b'    2 |   case 1: f=x);\n'
+                      b'      |            ~\n'
+                      b"in.txt:2:12: help: replace '(' with an operator\n"
+                      b"in.txt:2:12: help: replace '(' with ';'\n"
+                      b'in.txt:2:12: note: there are no function calls: a statement is "break;" or an expression of identifiers, numbers and operators\n'
+                      b"in.txt:2:14: syntax error: unexpected ')', expecting '=', ';' or an operator\n"
+                      b'    2 |   case 1: f(x);\n'
+                      b'      |              ^\n'
+                      b"in.txt:2:14: help: replace ')' and ';' with ';' and '}'\n"
+                      b'    2 |   case 1: f(x; }\n'
+                      b'      |              ~ ~\n'
+                      b'in.txt: 2 errors\n')
         for kind in ("pipe", "FIFO", "terminal"):
             with self.subTest(kind), tempfile.TemporaryDirectory() as folder:
                 path = os.path.join(folder, "in.txt")

@@ -6,7 +6,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import main  # noqa: E402
-from checker import ACCEPTED, EXHAUSTED, REJECTED, CheckerTest, clause  # noqa: E402
+from checker import ACCEPTED, EXHAUSTED, REJECTED, CheckerTest, clause, warnings_only  # noqa: E402
 
 GOOD = "switch (x) { case 1: y = 2; break; default: z = 3; }"
 
@@ -111,7 +111,7 @@ SEEDS = ([contents for _, contents, _ in STRUCTURE]
 class Grammar(CheckerTest):
     def check(self, contents, stdout):
         # Each way through the file; an accepted one has nothing to explain.
-        self.assertEveryPath(contents, stdout, explained="" if stdout == ACCEPTED else None)
+        self.assertEveryPath(contents, stdout, explained=warnings_only if stdout == ACCEPTED else None)
 
     def test_structure(self):
         for name, contents, accepted in STRUCTURE:

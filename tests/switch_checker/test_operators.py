@@ -13,14 +13,17 @@ from checker import ACCEPTED, EXPLAIN, REJECTED  # noqa: E402
 # Both programs say the same here: the list names the operators as one item.
 OPERAND_TOO_MANY = (
     REJECTED,
-    ["in.txt:2:17: syntax error: unexpected identifier \"c\", expecting '=', ';' or an operator",
-     "    2 |   case 1: a = b c;",
-     "      |                 ^",
+    ['in.txt:2:17: syntax error: unexpected identifier "c", expecting \'=\', \';\' or an operator',
+     '    2 |   case 1: a = b c;',
+     '      |                 ^',
+     'in.txt:2:16: help: insert an operator',
+     '    2 |   case 1: a = b + c;',
+     '      |                 +',
+     'in.txt:2:17: help: delete identifier "c"',
+     'in.txt:2:15: help: delete identifier "b"',
      "in.txt:2:16: help: insert '='",
      "in.txt:2:16: help: insert ';'",
-     "in.txt:2:16: help: insert an operator",
-     "in.txt:2:17: help: delete identifier \"c\"",
-     "in.txt: 1 error"])
+     'in.txt: 1 error'])
 
 # (case, file, {program: (verdict, diagnostic lines)})
 CASES = [
@@ -31,23 +34,27 @@ CASES = [
       "switch_checker":
       (REJECTED,
        ["in.txt:2:17: syntax error: unexpected '%', expecting '=', ';' or an operator",
-        "    2 |   case 1: a = b % c;",
-        "      |                 ^",
-        "in.txt:2:17: help: delete '%', then insert '='",
-        "in.txt:2:17: help: delete '%', then insert ';'",
-        "in.txt:2:17: help: delete '%', then insert an operator",
-        "in.txt:2:17: help: delete '%' and identifier \"c\"",
-        "in.txt:2:16: help: insert ';' and '}'",
-        "in.txt: 1 error"])}),
+        '    2 |   case 1: a = b % c;',
+        '      |                 ^',
+        "in.txt:2:17: help: replace '%' with an operator",
+        '    2 |   case 1: a = b + c;',
+        '      |                 ~',
+        "in.txt:2:17: help: replace '%' with '='",
+        "in.txt:2:17: help: replace '%' with ';'",
+        "in.txt:2:17: note: there is no '%' operator: the operators are + - * / < > <= >= == != || &&",
+        'in.txt: 1 error'])}),
     ("the thirteenth operator without its right operand", "switch (x) {\n  case 1: a = b % ;\n}\n",
      {"switch_checker_13ops":
       (REJECTED,
        ["in.txt:2:19: syntax error: unexpected ';', expecting identifier or number",
-        "    2 |   case 1: a = b % ;",
-        "      |                   ^",
-        "in.txt:2:18: help: insert identifier",
-        "in.txt:2:18: help: insert number",
-        "in.txt: 1 error"])}),
+        '    2 |   case 1: a = b % ;',
+        '      |                   ^',
+        'in.txt:2:18: help: insert identifier',
+        '    2 |   case 1: a = b % x ;',
+        '      |                   +',
+        'in.txt:2:18: help: insert number',
+        "in.txt:2:17: help: delete '%'",
+        'in.txt: 1 error'])}),
 ]
 
 

@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import main  # noqa: E402
-from checker import ACCEPTED, EXHAUSTED, CheckerTest  # noqa: E402
+from checker import ACCEPTED, EXHAUSTED, CheckerTest, warnings_only  # noqa: E402
 
 STACK_LIMIT = 10000
 OPENING = "switch (x) { default: "
@@ -71,7 +71,7 @@ SEEDS = [chain(free, expression) for expression, depth in DEPTHS
 class Precedence(CheckerTest):
     def check(self, contents, stdout):
         # Each way through the file; an accepted one has nothing to explain.
-        self.assertEveryPath(contents, stdout, explained="" if stdout == ACCEPTED else None)
+        self.assertEveryPath(contents, stdout, explained=warnings_only if stdout == ACCEPTED else None)
 
     def test_depth_of_each_expression(self):
         # Room for exactly what the expression holds is enough; two entries

@@ -8,7 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from harness import main  # noqa: E402
-from checker import ACCEPTED, REJECTED, CheckerTest, clause  # noqa: E402
+from checker import ACCEPTED, REJECTED, CheckerTest, clause, warnings_only  # noqa: E402
 
 
 # (case, statements inside one clause, accepted?)
@@ -85,7 +85,7 @@ class Tokens(CheckerTest):
     def check(self, contents, accepted):
         # Each way through the file; an accepted one has nothing to explain.
         self.assertEveryPath(contents, ACCEPTED if accepted else REJECTED,
-                             explained="" if accepted else None)
+                             explained=warnings_only if accepted else None)
 
     def test_statements(self):
         for name, statements, accepted in STATEMENTS:
