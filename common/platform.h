@@ -22,7 +22,8 @@ long platform_read(int fd, char *buffer, size_t size);
 // Whether a read of `fd` would return at once: bytes wait, the writer has
 // gone (the read gives 0), or there is an error to report. Does not wait.
 // Always false where the platform cannot tell without reading (Windows,
-// WebAssembly): there a scanner's refill is one read of what is there.
+// WebAssembly), and in a build that takes their path (ONE_READ_PER_REFILL):
+// there a scanner's refill is one read of what is there.
 bool platform_input_ready(int fd);
 
 // Waits until a read of `fd` would return, but not past `deadline` (on the

@@ -33,7 +33,8 @@ static_assert(LONGEST_TOKEN > 0 && LONGEST_TOKEN <= (INT_MAX - 2) / 2,
 // more bytes are ready, so the scanner is handed what is there and does not
 // wait for bytes that may never come. From a file every read is whole.
 // Where the platform cannot tell that more bytes are ready (Windows,
-// WebAssembly), every refill is that first read alone.
+// WebAssembly, and the one-read build that runs their path on Linux),
+// every refill is that first read alone.
 //
 // One exception keeps long tokens linear from a pipe. When the scanner meets
 // the end of its buffer inside a token, it doubles the buffer, asks for the

@@ -44,6 +44,19 @@
 // contract (999 characters, its warnings and manual page) rests on it.
 #define QUERY_LINE_SIZE 1000
 
+// The line buffers of standard output and standard error while a lister
+// explains its tokens (token_explain.cpp), in bytes. A longer line goes
+// out in pieces, still in order; there is no reason to change it.
+#ifndef EXPLAIN_LINE_BUFFER_SIZE
+#define EXPLAIN_LINE_BUFFER_SIZE 4096
+#endif
+
+// How many bytes of the token before a lister's explaining mode keeps for
+// its notes on two-word keywords (token_explain.cpp). It must exceed the
+// first word of every two-word keyword (lister_keywords.h: PRIMARY and
+// FOREIGN, 7 bytes), or those notes are lost.
+#define NOTE_PREVIOUS_TOKEN_SIZE 16
+
 // ---- The platform layer (platform.h) -------------------------------------
 
 // The pause, in milliseconds, that ends a paste on a terminal when

@@ -10,6 +10,7 @@
 #include "escape.h"
 #include "lister_keywords.h"
 #include "platform.h"
+#include "stage_limits.h"
 
 namespace {
 
@@ -26,7 +27,22 @@ long column = 1;
 // since (a run of such bytes gets one note), and what followed it: blanks,
 // or a line break (with any blanks). Newlines do not replace the token
 // before, so that the two words of a keyword split by a line break meet.
-char previous_text[16];
+char previous_text[NOTE_PREVIOUS_TOKEN_SIZE];
+
+// Whether the first word of every two-word keyword fits in previous_text
+// with room to spare, as two_word_keyword needs to find it there.
+constexpr bool first_words_fit()
+{
+    for (const lister_keyword *keyword = table_keywords; keyword->word != nullptr; keyword++) {
+        size_t length = 0;
+        while (keyword->word[length] != '\0')
+            length++;
+        if (keyword->second_word != nullptr && length >= NOTE_PREVIOUS_TOKEN_SIZE)
+            return false;
+    }
+    return true;
+}
+static_assert(first_words_fit(), "NOTE_PREVIOUS_TOKEN_SIZE must exceed every first word of a two-word keyword");
 size_t previous_length = 0;
 bool previous_number = false;
 bool previous_high_byte = false;
@@ -48,8 +64,8 @@ bool decimal_noted = false;
 bool comparison_noted = false;
 
 // Line-buffered streams while explaining, in buffers of our own.
-char stdout_line[4096];
-char stderr_line[4096];
+char stdout_line[EXPLAIN_LINE_BUFFER_SIZE];
+char stderr_line[EXPLAIN_LINE_BUFFER_SIZE];
 
 bool is_lower(char c)
 {

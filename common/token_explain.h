@@ -30,8 +30,9 @@
 // of it, so the default path keeps its speed.
 //
 // No memory is allocated: for its notes the mode remembers only the token
-// before (its first 16 bytes), the blanks or line break after it, the
-// quote of a literal still open and which once-only notes were given.
+// before (its first NOTE_PREVIOUS_TOKEN_SIZE bytes, stage_limits.h), the
+// blanks or line break after it, the quote of a literal still open and
+// which once-only notes were given.
 
 #include <cstddef>
 

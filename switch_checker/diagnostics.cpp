@@ -99,10 +99,12 @@ void print_symbol(FILE *out, int symbol)
         print_token_name(out, lr_token(symbol));
 }
 
-// Writes "A", "A and B", "A, B and C": what comes before item `index`.
-void print_joined(int count, int index)
+// Writes what comes before item `index` of a list of `count` read as a
+// sentence, "A", "A and B", "A, B or C": nothing before the first, `last`
+// (" and ", " or ") before the last, and ", " before the others.
+void print_list_joint(int index, int count, const char *last)
 {
-    fputs(index == 0 ? "" : index == count - 1 ? " and " : ", ", stderr);
+    fputs(index == 0 ? "" : index == count - 1 ? last : ", ", stderr);
 }
 
 // ---- The source line ----
@@ -146,12 +148,6 @@ void print_source_line(long line_number, long column, long long line_start, bool
     fputs("^\n", stderr);
 }
 
-// Writes a list item's separator before item `index` of `items`.
-void print_item_start(int index, int items)
-{
-    fputs(index == 0 ? ", expecting " : index == items - 1 ? " or " : ", ", stderr);
-}
-
 // The diagnostic's first line, for `found` where only the `count` symbols
 // of `expected` may stand, and the source line with a caret.
 void explain_syntax_error(const explain_session &session, const scanned_token &found,
@@ -160,8 +156,10 @@ void explain_syntax_error(const explain_session &session, const scanned_token &f
     print_location(session, found.line, found.column);
     fputs("syntax error: unexpected ", stderr);
     print_found(stderr, found);
+    if (count > 0)
+        fputs(", expecting ", stderr);
     for (int i = 0; i < count; i++) {
-        print_item_start(i, count);
+        print_list_joint(i, count, " or ");
         print_symbol(stderr, expected[i]);
     }
     fputc('\n', stderr);
@@ -352,13 +350,13 @@ void print_repairs(explain_session &session, const scanned_token &found)
         else if (r.deleted > 0)
             fputs(r.insert_count > 0 ? "replace " : "delete ", stderr);
         for (int k = 0; k < r.deleted && !r.comment; k++) {
-            print_joined(r.deleted, k);
+            print_list_joint(k, r.deleted, " and ");
             print_found(stderr, repair_token(search, r.at + k));
         }
         if (r.insert_count > 0)
             fputs(r.deleted > 0 ? " with " : "insert ", stderr);
         for (int k = 0; k < r.insert_count; k++) {
-            print_joined(r.insert_count, k);
+            print_list_joint(k, r.insert_count, " and ");
             // A keyword put in place of an identifier is written as text.
             print_symbol(stderr, k == joined_at ? ANY_OPERATOR : r.inserted[k]);
         }

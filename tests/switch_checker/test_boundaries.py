@@ -11,10 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import source_constants  # noqa: E402
-from harness import ProgramTest, lines, main, run  # noqa: E402
-
-REJECTED = lines("Input rejected: syntax error")
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
+from checker import EXPLAIN, REJECTED  # noqa: E402
+from harness import ProgramTest, main, run  # noqa: E402
 
 # The bytes read last, kept for the source line of an input that cannot be
 # read again, and the room for one source line (switch_checker's sources).
