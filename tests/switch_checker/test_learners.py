@@ -9,11 +9,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
-
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
-REJECTED = lines("Input rejected: syntax error")
-ACCEPTED = lines("Input accepted.")
+from harness import ProgramTest, main, run  # noqa: E402
+from checker import ACCEPTED, EXPLAIN, REJECTED  # noqa: E402
 
 
 def program(*clauses, head="switch (command) {", tail="}"):
