@@ -756,9 +756,11 @@
   }
 
   // A help's fix, if it can be applied: the line it changes and that line
-  // as the fix makes it. A fix is not applied to a line with a byte that
-  // does not print, nor with one from 0x80 up: the shown line stands for
-  // such bytes with other text, which would replace them.
+  // as the fix makes it. A shown line that holds an escape (a byte that
+  // does not print, \r \0 \xC3, or a backslash that may begin one) is not
+  // applied: its text stands for other bytes, which it would replace.
+  const ESCAPE_IN_LINE = /\\|[^\t\x20-\x7e]/;
+
   function fixOf(item, text) {
     if (item.kind !== 'help' || item.lines.length < 2)
       return null;
@@ -769,8 +771,7 @@
     const range = Places(text).lineRange(line);
     if (!range)
       return null;
-    const original = text.slice(range[0], range[1]);
-    if (/[^\t\x20-\x7e]/.test(original) || /[^\t\x20-\x7e]/.test(shown[2]))
+    if (ESCAPE_IN_LINE.test(shown[2]))
       return null;
     return {line, text: shown[2], range};
   }
