@@ -308,9 +308,6 @@
       field,
       text: () => field.value,
       places: () => Places(field.value),
-      rangeOf(line, column, endLine, endColumn) {
-        return Places(field.value).range(line, column, endLine, endColumn);
-      },
       // layer(name, ranges): ranges [{from, to, className, title, mark}], drawn
       // until the text changes; an empty range stands at a place (a mark
       // at the end of a line or of the text).
