@@ -10,8 +10,9 @@ one). It prints:
   - the default path's instruction count (valgrind --tool=cachegrind, Ir) on
     an accepted input of 2 MB, which must be the same for both;
   - CPU time (user + system, best of N) of the explaining run on an accepted
-    input of SIZE MB, on one error in a statement of 1,000 tokens, and on
-    one error near the end of SIZE MB; and the explaining run's peak memory;
+    input of SIZE MB, on one error in a statement of 1,000 tokens, on one
+    error near the end and one near the start of SIZE MB; and the explaining
+    run's peak memory;
   - the first help lines of the learner table (tests/switch_checker/
     test_learners.py) that give the fix meant, for both, an old help
     "delete A, then insert B" counting as "replace A with B";
@@ -60,14 +61,23 @@ def cpu_seconds(command, env, runs):
 
 
 def instructions(program, path):
-    """The instructions the run executes, by cachegrind."""
+    """The instructions the run executes, by cachegrind: in all, and in each
+    of the program's own functions (those of the dynamic loader and the C
+    library left out: they differ with the size of the binary and the length
+    of its path)."""
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "cg.out")
         result = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no",
                                  "--cachegrind-out-file=" + out, program, path], env=PLAIN,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        found = re.search(r"I\s+refs:\s+([\d,]+)", result.stderr)
-        return int(found.group(1).replace(",", ""))
+        total = int(re.search(r"I\s+refs:\s+([\d,]+)", result.stderr).group(1).replace(",", ""))
+        annotated = subprocess.run(["cg_annotate", "--threshold=0", out], capture_output=True,
+                                   text=True).stdout
+    own = {}
+    for count, function in re.findall(r"^\s*([\d,]+)\s+(?:\([^)]*\)\s+)?\?\?\?:(.+)$",
+                                      annotated, flags=re.M):
+        own[function.strip()] = int(count.replace(",", ""))
+    return total, own
 
 
 def peak_kb(program, path):
@@ -115,8 +125,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     os.makedirs(OUT, exist_ok=True)
-    programs = [("now", os.path.join(args.new, "switch_checker")),
-                ("before", os.path.join(args.old, "switch_checker"))]
+    programs = [("now", os.path.abspath(os.path.join(args.new, "switch_checker"))),
+                ("before", os.path.abspath(os.path.join(args.old, "switch_checker")))]
 
     small = generated(2)
     big = generated(args.size)
@@ -125,6 +135,9 @@ def main():
     # One error near the end: the last ';' of the statement left out.
     last = data.rindex(b";")
     end_error = written("end-error-%dMB.c" % args.size, data[:last] + data[last + 1:])
+    # One error near the start: the first ';' left out.
+    first = data.index(b";")
+    start_error = written("start-error-%dMB.c" % args.size, data[:first] + data[first + 1:])
     # One statement of 1,000 tokens (a sum of 500 operands) with an operator
     # left out in its middle.
     operands = ["v%d" % i for i in range(500)]
@@ -134,18 +147,22 @@ def main():
 
     print("== the default path: instructions on an accepted 2 MB input (cachegrind)")
     counts = {label: instructions(program, small) for label, program in programs}
-    for label, count in counts.items():
-        print("  %-7s %d" % (label, count))
-    print("  same: %s" % (counts["now"] == counts["before"]))
+    for label, (total, own) in counts.items():
+        print("  %-7s %d in all, %d in the program's own functions" % (label, total, sum(own.values())))
+    differ = {name for name in set(counts["now"][1]) | set(counts["before"][1])
+              if counts["now"][1].get(name) != counts["before"][1].get(name)}
+    print("  the program's own functions that differ: %s" % (", ".join(sorted(differ)) or "none"))
 
     print("== the explaining run: CPU seconds, best of %d" % args.runs)
     for name, path in [("accepted %d MB" % args.size, big), ("one error, a 1,000-token statement", long_statement),
-                       ("one error near the end of %d MB" % args.size, end_error)]:
+                       ("one error near the end of %d MB" % args.size, end_error),
+                       ("one error near the start of %d MB" % args.size, start_error)]:
         times = {label: cpu_seconds([program, path], EXPLAIN, args.runs) for label, program in programs}
         print("  %-36s now %.3f s   before %.3f s   ratio %.2f" % (
             name, times["now"], times["before"], times["now"] / max(times["before"], 1e-9)))
     print("== the explaining run: peak memory (kB)")
     for name, path in [("accepted %d MB" % args.size, big), ("error near the end", end_error),
+                       ("error near the start", start_error),
                        ("1,000-token statement", long_statement)]:
         print("  %-24s now %s   before %s" % (name, peak_kb(programs[0][1], path),
                                              peak_kb(programs[1][1], path)))

@@ -205,8 +205,9 @@
   // its escape (drawn by the style sheet from data-show) around the byte's
   // own character, which takes no room on screen but is what a copy gives;
   // a byte that is no UTF-8 can only be copied as U+FFFD.
+  const decoder = new TextDecoder();
+
   function showBytes(element, bytes) {
-    const decoder = new TextDecoder();
     const parts = document.createDocumentFragment();
     let start = 0;
     const flush = end => {
@@ -307,9 +308,6 @@
       field,
       text: () => field.value,
       places: () => Places(field.value),
-      rangeOf(line, column, endLine, endColumn) {
-        return Places(field.value).range(line, column, endLine, endColumn);
-      },
       // layer(name, ranges): ranges [{from, to, className, title, mark}], drawn
       // until the text changes; an empty range stands at a place (a mark
       // at the end of a line or of the text).
@@ -377,6 +375,15 @@
         edges.add(r.to);
       }
       const points = [...edges].filter(p => p >= 0 && p <= text.length).sort((a, b) => a - b);
+      // Swept from left to right: the ranges begun and not yet ended, and
+      // the ranges of no text by their place.
+      const byStart = ranges.filter(r => r.to > r.from).sort((a, b) => a.from - b.from);
+      const places = new Map();
+      for (const r of ranges)
+        if (r.to <= r.from)
+          places.set(r.from, [...(places.get(r.from) || []), r]);
+      let active = [];
+      let next = 0;
       const parts = [];
       const element = (covering, content) => {
         const mark = covering.some(r => r.mark);
@@ -397,17 +404,19 @@
       };
       for (let k = 0; k < points.length; k++) {
         const at = points[k];
-        const empty = ranges.filter(r => r.from === at && r.to <= r.from);
-        if (empty.length) {
+        const empty = places.get(at);
+        if (empty) {
           const e = element(empty, ' ');
           e.classList.add('at-end');
           parts.push(e);
         }
         if (k + 1 === points.length)
           break;
-        const next = points[k + 1];
-        const covering = ranges.filter(r => r.from <= at && r.to >= next && r.to > r.from);
-        const piece = text.slice(at, next);
+        while (next < byStart.length && byStart[next].from <= at)
+          active.push(byStart[next++]);
+        active = active.filter(r => r.to > at);
+        const covering = active;
+        const piece = text.slice(at, points[k + 1]);
         if (covering.length && piece !== '\n')
           parts.push(element(covering, piece));
         else
@@ -624,6 +633,7 @@
     const places = editor.places();
     const ranges = [];
     const rows = [];
+    const all = document.createDocumentFragment();
     items.forEach(item => {
       const li = document.createElement('li');
       for (const line of item.lines) {
@@ -642,14 +652,11 @@
         li.tabIndex = -1;
         li.dataset.token = String(index);
         li.setAttribute('aria-label', li.textContent + ' (' + describePlace(item.token.span) + ')');
-        li.addEventListener('mouseenter', () => lightToken(index, false));
-        li.addEventListener('mouseleave', () => lightToken(cursorToken(), false));
-        li.addEventListener('focus', () => lightToken(index, false));
-        li.addEventListener('click', () => editor.focusAt(from, to));
         rows.push(li);
       }
-      list.appendChild(li);
+      all.appendChild(li);
     });
+    list.appendChild(all);
     if (rows.length)
       rows[0].tabIndex = 0;
     editor.layer('tokens', ranges);
@@ -684,18 +691,19 @@
     if (!lesson || lesson.kind !== 'tokens')
       return;
     lesson.editor.light('token', index);
-    for (const row of lesson.rows) {
-      const on = index !== null && row.dataset.token === String(index);
-      row.classList.toggle('current', on);
-      if (on)
-        row.setAttribute('aria-current', 'true');
-      else
-        row.removeAttribute('aria-current');
-      if (on && reveal) {
-        const list = $('lesson-list');
-        if (row.offsetTop < list.scrollTop || row.offsetTop + row.offsetHeight > list.scrollTop + list.clientHeight)
-          list.scrollTop = row.offsetTop - list.clientHeight / 3;
-      }
+    for (const row of $('lesson-list').querySelectorAll('li.current')) {
+      row.classList.remove('current');
+      row.removeAttribute('aria-current');
+    }
+    const row = index === null ? null : lesson.rows[index];
+    if (!row)
+      return;
+    row.classList.add('current');
+    row.setAttribute('aria-current', 'true');
+    if (reveal) {
+      const list = $('lesson-list');
+      if (row.offsetTop < list.scrollTop || row.offsetTop + row.offsetHeight > list.scrollTop + list.clientHeight)
+        list.scrollTop = row.offsetTop - list.clientHeight / 3;
     }
   }
 
@@ -756,9 +764,11 @@
   }
 
   // A help's fix, if it can be applied: the line it changes and that line
-  // as the fix makes it. A fix is not applied to a line with a byte that
-  // does not print, nor with one from 0x80 up: the shown line stands for
-  // such bytes with other text, which would replace them.
+  // as the fix makes it. A shown line that holds an escape (a byte that
+  // does not print, \r \0 \xC3, or a backslash that may begin one) is not
+  // applied: its text stands for other bytes, which it would replace.
+  const ESCAPE_IN_LINE = /\\|[^\t\x20-\x7e]/;
+
   function fixOf(item, text) {
     if (item.kind !== 'help' || item.lines.length < 2)
       return null;
@@ -769,8 +779,7 @@
     const range = Places(text).lineRange(line);
     if (!range)
       return null;
-    const original = text.slice(range[0], range[1]);
-    if (/[^\t\x20-\x7e]/.test(original) || /[^\t\x20-\x7e]/.test(shown[2]))
+    if (ESCAPE_IN_LINE.test(shown[2]))
       return null;
     return {line, text: shown[2], range};
   }
@@ -1072,6 +1081,32 @@
     $('apart').addEventListener('click', () =>
       setApart($('apart').getAttribute('aria-expanded') !== 'true'));
     $('lesson-list').addEventListener('keydown', moveInList);
+    // A token line pointed at, focused or clicked: its token lit, or the
+    // cursor put on its text.
+    const tokenRow = event => lesson && lesson.kind === 'tokens' && event.target.closest
+      ? event.target.closest('li.token') : null;
+    $('lesson-list').addEventListener('mouseover', event => {
+      const row = tokenRow(event);
+      if (row)
+        lightToken(Number(row.dataset.token), false);
+    });
+    $('lesson-list').addEventListener('mouseleave', () => {
+      if (lesson && lesson.kind === 'tokens')
+        lightToken(lesson.rows.includes(document.activeElement)
+                   ? Number(document.activeElement.dataset.token) : cursorToken(), false);
+    });
+    $('lesson-list').addEventListener('focusin', event => {
+      const row = tokenRow(event);
+      if (row)
+        lightToken(Number(row.dataset.token), false);
+    });
+    $('lesson-list').addEventListener('click', event => {
+      const row = tokenRow(event);
+      if (row) {
+        const item = lesson.items[Number(row.dataset.token)];
+        lesson.editor.focusAt(item.range[0], item.range[1]);
+      }
+    });
     // A tab key types a tab, as in an editor (switch_checker's diagnostics
     // keep tabs), instead of leaving the editor; after Esc it leaves.
     let escaped = false;

@@ -287,13 +287,29 @@
                  + (step.entered !== undefined ? ', go to state ' + step.entered : '') + '.');
       }
       break;
-    case 'error':
+    case 'error': {
       kind.textContent = 'error';
       p.append(': no action of the state on top of the stack takes ',
                code(symbolText(step.symbol)), step.symbol && step.symbol.place
                  ? ' (' + placeText(step.symbol.place) + ')' : '', '. ');
-      p.append(code(trace.verdict.trim()));
+      // What the state's actions in the report name, in their order.
+      const top = stackAt(trace, step).states.slice(-1)[0];
+      const info = theReport().states[top];
+      if (info) {
+        const named = info.actions.map(line => line.trim().split(/\s+/)[0])
+                                  .filter(token => token !== '$default' && !/^Conflict/.test(token));
+        const tokens = [...new Set(named)].filter(token => /\b(shift|reduce|accept)\b/.test(
+          info.actions.find(line => line.trim().startsWith(token + ' ')) || ''));
+        if (tokens.length) {
+          p.append('The report lists state ' + top + "'s actions for ");
+          tokens.forEach((token, k) => p.append(k ? ', ' : '', code(token)));
+          p.append(info.actions.some(line => line.trim().startsWith('$default'))
+                   ? ', and a default reduction. ' : '. ');
+        }
+      }
+      p.append(element('br'), code(trace.verdict.trim()));
       break;
+    }
     case 'pop':
       kind.textContent = 'error';
       p.append(': no state on the stack can take the error; the parser pops ',

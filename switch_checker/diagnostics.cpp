@@ -305,7 +305,7 @@ void print_repairs(explain_session &session, const scanned_token &found)
 {
     repair_search &search = session.search;
     const lr_grammar &g = lr_facts();
-    static bool shown[SC_REPAIR_CANDIDATES];
+    bool *shown = session.shown;
     int lines = 0, more = 0;
     for (int i = 0; i < search.candidate_count; i++)
         shown[i] = false;

@@ -45,6 +45,7 @@ struct explain_session {
     bool showing_tree;
     token_window *tokens;
     repair_search search;
+    bool shown[SC_REPAIR_CANDIDATES];  // the repairs already written as help lines
     bool error_kept;  // the parser met a syntax error (search holds its stack)
 
     warning_line warnings[SC_WARNINGS];

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "diagnostics.h"
-#include "explain/sc_file.tab.hpp"
 #include "lr_tables.h"
 #include "platform.h"
 
@@ -145,8 +144,6 @@ void track_token(const char *text, int length)
     size_t kept = (size_t)length < sizeof last_text ? (size_t)length : sizeof last_text;
     memcpy(last_text, text, kept);
 
-    explain_lloc.first_line = (int)next_match.line;
-    explain_lloc.first_column = (int)next_match.column;
     if (seekable_fd < 0)
         keep_recent(text, length);
     for (int i = 0; i < length; i++) {
@@ -159,15 +156,6 @@ void track_token(const char *text, int length)
         }
     }
     next_offset += length;
-    explain_lloc.last_line = (int)next_match.line;
-    explain_lloc.last_column = (int)next_match.column;
-
-    size_t room = sizeof explain_lval.text - 1;
-    size_t copied = (size_t)length < room ? (size_t)length : room;
-    memcpy(explain_lval.text, text, copied);
-    explain_lval.text[copied] = '\0';
-    if ((size_t)length > room)
-        memcpy(explain_lval.text + room - 3, "...", 3);
 }
 
 // Fills `token` from the scanner's last match; `symbol` is what it returned.
@@ -302,6 +290,11 @@ int read_token(void)
     // A repair may begin a few tokens before the error (repair.h).
     window_forget_before(parser_tokens, parser_tokens.end - SC_REPAIR_LOOK_BACK - 3);
     return code;
+}
+
+const scanned_token &last_token_read()
+{
+    return window_token(parser_tokens, parser_tokens.end - 1);
 }
 
 void start_reading()

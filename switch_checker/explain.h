@@ -35,7 +35,7 @@ bool tree_asked();
 int explaining_parse(FILE *input, bool trace);
 
 // The explaining scanner calls it for every match, whitespace included:
-// where the match stands (the parser's location of the token) and its text.
+// where the match stands and its text.
 void track_token(const char *text, int length);
 
 // A token of the grammar as the explaining parser hands it over (sc_file.y
@@ -106,6 +106,9 @@ void explain_stack_full(const char *message, int stack_entries);
 
 // The explaining parser's yylex: the explaining scanner's next token, kept.
 int read_token(void);
+
+// The token read_token read last.
+const scanned_token &last_token_read();
 
 // Before a parse: forget the tokens of an earlier one.
 void start_reading();

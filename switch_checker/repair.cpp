@@ -375,6 +375,11 @@ int learner_score(repair_search &search, const repair &r)
         // more likely left out something else.
         if (r.inserted[0] == lr_translate(';') && before != nullptr)
             score += next.line > before->line || is_end(next) ? 3 : -1;
+        // ... or before an assignment that begins a statement of its own.
+        if (r.deleted == 0 && r.insert_count == 1 && r.inserted[0] == lr_translate(';')
+            && next.symbol == lr_symbols.identifier
+            && token_at(search, r.at + r.deleted + 1).symbol == lr_translate('='))
+            score += 3;
         // Between two operands, '=' is meant after a statement's first
         // identifier (speed 5 for speed = 5), an operator elsewhere.
         if (r.insert_count == 1 && r.inserted[0] == lr_translate('=')) {

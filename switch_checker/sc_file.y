@@ -48,12 +48,14 @@
  * tokens from the explaining scanner, which shares its explain_ prefix: its
  * yylex is that scanner's. It runs only when asked for through the
  * environment. */
+#include <cstring>
 extern FILE *explain_in;
 /* The parser takes its tokens through explain.h, which keeps the last few
- * for the diagnostics and reads on past an error. */
+ * for the diagnostics and reads on past an error; the pure parser is handed
+ * each one's value and place there (explain_token, below). */
 #include "lr_tables.h"
 #undef yylex
-#define yylex read_token
+#define yylex explain_token
 /* Its trace shows bounded stack lines (explain.h). */
 #define YYFPRINTF print_trace
 #else
@@ -74,6 +76,24 @@ int yylex(void);
 
 void yyerror(const char *message);
 %}
+
+%code {
+#ifdef EXPLAINING_BUILD
+/* The explaining parser's yylex and yyerror, as a pure parser with
+ * locations calls them. */
+static int explain_token(YYSTYPE *value, YYLTYPE *place);
+void yyerror(YYLTYPE *place, const char *message);
+#endif
+}
+
+/* The program's parser: yylex and yyerror without arguments, as the
+ * scanner and main meet it; the explaining build forces its own options over
+ * these (switch_checker/CMakeLists.txt), a grammar file holding no option
+ * for one build only. */
+%define api.pure false          /* the scanner's globals carry the tokens: nothing to pass */
+%define api.value.type {int}    /* a token carries no value */
+%define parse.error simple      /* "syntax error" is the one reason a rejection gives */
+%define parse.lac none          /* the verdict needs no look ahead past the error */
 
 /* The named tokens in this order take the codes 258 to 269 that the
  * scanner returns; a single character is a token with its own code. The
@@ -179,12 +199,40 @@ static void print_rejection(const char *reason)
 void yyerror(const char *message)
 {
     print_rejection(message);
-#ifdef EXPLAINING_BUILD
-    /* With its own syntax error reports (yyreport_syntax_error), the
-     * explaining parser calls yyerror only when its stack is full. */
-    explain_stack_full(message, YYMAXDEPTH);
-#endif
 }
+
+#ifdef EXPLAINING_BUILD
+
+/* With its own syntax error reports (yyreport_syntax_error), the
+ * explaining parser calls yyerror only when its stack is full. */
+void yyerror(YYLTYPE *, const char *message)
+{
+    print_rejection(message);
+    explain_stack_full(message, YYMAXDEPTH);
+}
+
+/* The next token for the explaining parser, read through explain.h, with
+ * its text as the value (for the trace) and its place. */
+static int explain_token(YYSTYPE *value, YYLTYPE *place)
+{
+    int code = read_token();
+    const scanned_token &token = last_token_read();
+    place->first_line = place->last_line = (int)token.line;
+    place->first_column = (int)token.column;
+    place->last_column = (int)token.column + token.length;
+    // The start of the text, and "..." where it is cut.
+    size_t room = sizeof value->text - 1;
+    size_t length = (size_t)token.length < sizeof token.text ? (size_t)token.length
+                                                             : sizeof token.text;
+    size_t copied = length < room ? length : room;
+    memcpy(value->text, token.text, copied);
+    value->text[copied] = '\0';
+    if ((size_t)token.length > room)
+        memcpy(value->text + room - 3, "...", 3);
+    return code;
+}
+
+#endif
 
 #ifdef EXPLAINING_BUILD
 

@@ -217,13 +217,16 @@ class Diagnostics(PageCase):
                  if line and not line.startswith(" ")]
         items = self.items()
         self.assertEqual([text for _, text in items], heads)
-        self.assertEqual([kind for kind, _ in items],
-                         ["diagnostic error", "diagnostic help", "diagnostic error",
-                          "diagnostic help", "diagnostic help", "diagnostic summary"])
+        # Each styled by its kind, as the line names it.
+        kinds = [next((kind for word, kind in ((": syntax error", "error"), (": help:", "help"),
+                                                (": note:", "note"), (": warning:", "warning"))
+                       if word in head), "summary") for head in heads]
+        self.assertEqual([kind for kind, _ in items], ["diagnostic " + kind for kind in kinds])
+        self.assertEqual(kinds[:2] + kinds[-1:], ["error", "help", "summary"])
         colours = self.script("""
             return Array.from(document.querySelectorAll('#lesson-list > li'),
                               li => getComputedStyle(li.querySelector('.goto, .words')).color);""")
-        self.assertEqual(len({colours[0], colours[1], colours[5]}), 3)
+        self.assertEqual(len({colours[0], colours[1], colours[-1]}), 3)
         self.assertShows(native)
         # Narrow, every line wraps inside its box: nothing is cut.
         self.driver.set_window_size(390, 844)
@@ -232,7 +235,7 @@ class Diagnostics(PageCase):
                 return Array.from(document.querySelectorAll('#lesson-list .goto'),
                                   e => e.scrollWidth <= e.clientWidth + 1
                                        && e.getBoundingClientRect().right <= innerWidth);"""),
-                             [True] * 5)
+                             [True] * (len(items) - 1))
         finally:
             self.driver.set_window_size(1280, 900)
 
@@ -275,6 +278,7 @@ class Fixes(PageCase):
         (line number, the line as fixed), or a skip if it shows none."""
         lines = run("switch_checker", args=["switch.txt"], files={"switch.txt": text},
                     env={"SWITCH_CHECKER_EXPLAIN": "1"}).stderr.decode("latin-1").split("\n")
+        self.assertIn(help_line, lines)
         at = lines.index(help_line)
         shown = self.SOURCE_LINE.match(lines[at + 1]) if at + 1 < len(lines) else None
         if not shown:
@@ -303,17 +307,30 @@ class Fixes(PageCase):
         self.wait_idle()
         self.assertEqual(field.get_property("value"), self.TEXT)
 
-    def test_no_fix_where_a_byte_does_not_print(self):
-        # The shown line stands for such a byte with other text.
-        text = "switch (x) {\n case 1:\n\tspeed = speed + 1 \x01\n case 2: break;\n}\n"
-        self.fix_of(self.TEXT, "switch.txt:3:19: help: insert ';'")
-        self.browser.open("#program=switch_checker&explain=1&" + urllib.parse.urlencode({"input": text}))
-        self.wait_idle()
-        helps = [li for li in self.driver.find_elements(By.CSS_SELECTOR, "#lesson-list li.help")
-                 if li.text.startswith("switch.txt:3:")]
-        self.assertNotEqual(helps, [])
-        self.assertEqual([li.find_elements(By.CSS_SELECTOR, ".apply") for li in helps],
-                         [[]] * len(helps))
+    def test_escapes_in_the_shown_line(self):
+        # A fix that leaves a byte that does not print on its line shows its
+        # escape there: not applied, the escape's text would replace it. One
+        # that takes such bytes away is applied as any other.
+        for text, help_line, fixed in [
+                ("switch (x) {\n case 1:\n\ta = \xe9 b \xe9;\n}\n",
+                 "switch.txt:3:6: help: delete '\\xC3' and '\\xA9'", None),
+                ("switch (x) {\n case 1:\n\ta = \xe9 + 1;\n}\n",
+                 "switch.txt:3:6: help: replace '\\xC3' and '\\xA9' with identifier",
+                 "switch (x) {\n case 1:\n\ta = x + 1;\n}\n")]:
+            with self.subTest(text=text):
+                self.fix_of(text.encode("utf-8").decode("latin-1"), help_line)
+                self.browser.open("#program=switch_checker&explain=1&"
+                                  + urllib.parse.urlencode({"input": text}))
+                self.wait_idle()
+                item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR,
+                                                                   "#lesson-list li.help")
+                            if li.text.startswith(help_line))
+                apply = item.find_elements(By.CSS_SELECTOR, ".apply")
+                self.assertEqual(len(apply), 0 if fixed is None else 1)
+                if fixed is not None:
+                    apply[0].click()
+                    self.wait_idle()
+                    self.assertEqual(self.element("source").get_property("value"), fixed)
 
 
 class ConstFold(PageCase):

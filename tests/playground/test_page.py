@@ -257,7 +257,8 @@ class PhoneAndKeyboard(PageCase):
         with open(path, encoding="utf-8") as f:
             axe = f.read()
         for fragment in ("#program=ddl_lexer&explain=1", "#program=switch_checker&explain=1",
-                         "#program=query_lexer&explain=1", "#program=const_fold"):
+                         "#program=switch_checker&explain=1&tree=1&trace=1",
+                         "#program=query_lexer&explain=1", "#program=const_fold&explain=1"):
             with self.subTest(fragment=fragment):
                 self.browser.open(fragment)
                 self.wait_idle()

@@ -286,6 +286,8 @@ class Pictures(unittest.TestCase):
         shown = self.stepper()
         self.assertEqual(shown["kind"], "error")
         self.assertIn("Input rejected: syntax error", shown["action"])
+        self.assertIn("The report lists state 20's actions for \"identifier\", \"number\", \"break\".",
+                      shown["action"])
         self.assertEqual(shown["lookahead"], "Look-ahead: case at line 6, columns 5\u20138")
         # The look-ahead is marked where it stands: the second of two labels in a row.
         self.assertEqual(self.highlighted("lookahead"), "case")
@@ -398,6 +400,27 @@ class Pictures(unittest.TestCase):
         self.assertEqual([cell.split("/")[1] for cell in shown["stack"][1:]], last.split(") ")[1].split())
         self.assertLess(self.js("return document.getElementById('stepper-panel')"
                                 ".getElementsByTagName('*').length"), 200)
+
+    def test_accessibility(self):
+        # The pictures checked by axe-core (loaded into the page by the test
+        # alone): the tree with a node chosen and the stepper at the error.
+        path = os.environ.get("AXE_JS") or os.path.join(
+            HERE, "..", "..", "build", "axe", "node_modules", "axe-core", "axe.min.js")
+        self.assertTrue(os.path.exists(path), "no axe-core at %s: tools/install-deps --browser "
+                                              "installs it" % path)
+        with open(path, encoding="utf-8") as f:
+            axe = f.read()
+        self.open_with(sample("switch_rejected.txt"), "tree", "trace")
+        self.driver.find_element(By.ID, "step-stop").click()
+        self.node('"case" 5:5-5:8').click()
+        self.js(axe)
+        violations = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run({include: [['#pictures']]}, {resultTypes: ['violations']}).then(
+                r => done(r.violations.map(v => [v.id, v.impact, v.nodes.length,
+                                                 v.nodes[0].target.join(' ')])),
+                e => done([['axe failed', String(e)]]));""")
+        self.assertEqual([v for v in violations if v[1] in ("serious", "critical")], [])
 
 
 if __name__ == "__main__":

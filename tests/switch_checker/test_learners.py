@@ -9,11 +9,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from harness import ProgramTest, lines, main, run  # noqa: E402
-
-EXPLAIN = {"SWITCH_CHECKER_EXPLAIN": "1"}
-REJECTED = lines("Input rejected: syntax error")
-ACCEPTED = lines("Input accepted.")
+from harness import ProgramTest, main, run  # noqa: E402
+from checker import ACCEPTED, EXPLAIN, REJECTED  # noqa: E402
 
 
 def program(*clauses, head="switch (command) {", tail="}"):
@@ -38,6 +35,10 @@ FIRST_HELP = [
      "switch (x) { case 1: a = 1 }\n", "1:27: help: insert ';'", 1),
     ("missing", "';' in the last clause, brace on the next line",
      program(CASE_1, "    default:\n        speed = 1"), "6:18: help: insert ';'", 1),
+    ("missing", "';' between two assignments on one line",
+     program("    case 1:\n        low = 0 high = 9;\n        break;"), "3:16: help: insert ';'", 1),
+    ("missing", "the word case before a number", program("    1:\n        speed = 0;"),
+     "1:19: help: insert \"case\"", 1),
     ("missing", "':' after a case number",
      program("    case 1\n        speed = 2;", CASE_2), "2:11: help: insert ':'", 1),
     ("missing", "':' after default", program(CASE_1, "    default\n        speed = 1;"),
