@@ -60,8 +60,12 @@ long read_line_here(long long line_start, char *line, long room, bool input_ende
         if (count < 0)
             return -1;
         const char *end = (const char *)memchr(line, '\n', (size_t)count);
-        if (end == nullptr && count == room)
-            return -1;
+        if (end == nullptr && count == room) {
+            // The room is full: the line fits only if it ends right there.
+            char after;
+            long more = platform_read_at(seekable_fd, &after, 1, line_start + room);
+            return more == 0 || (more == 1 && after == '\n') ? room : -1;
+        }
         return end != nullptr ? end - line : (long)count;
     }
     if (line_start < next_offset - (long long)sizeof recent)

@@ -340,6 +340,16 @@ int learner_score(repair_search &search, const repair &r)
                                                   ? (size_t)at.length : sizeof at.text) == 0)
             score += 2;
     }
+    // A sign typed once too often, glued to a two-byte operator that ends
+    // in it (a === b reads as "==" and '='): the extra one deleted.
+    if (r.deleted == 1 && r.insert_count == 0 && !r.comment && r.at > search.tokens->first
+        && at.length == 1) {
+        const scanned_token &previous = token_at(search, r.at - 1);
+        if (previous.offset + previous.length == at.offset && previous.length == 2
+            && previous.text[1] == at.text[0] && previous.symbol != lr_symbols.identifier
+            && previous.symbol != lr_symbols.number)
+            score += 2;
+    }
     // Punctuation glued into one sign of another language (case 1 -> x),
     // replaced whole.
     if (r.deleted >= 2 && !r.comment) {
@@ -379,6 +389,10 @@ int learner_score(repair_search &search, const repair &r)
         if (r.deleted == 0 && r.insert_count == 1 && r.inserted[0] == lr_translate(';')
             && next.symbol == lr_symbols.identifier
             && token_at(search, r.at + r.deleted + 1).symbol == lr_translate('='))
+            score += 3;
+        // ... or before a "break" (x = 1 break;): the break is meant.
+        if (r.deleted == 0 && r.insert_count == 1 && r.inserted[0] == lr_translate(';')
+            && next.symbol == lr_symbols.break_keyword)
             score += 3;
         // Between two operands, '=' is meant after a statement's first
         // identifier (speed 5 for speed = 5), an operator elsewhere.

@@ -239,6 +239,22 @@ class Diagnostics(PageCase):
         finally:
             self.driver.set_window_size(1280, 900)
 
+    def test_four_kinds_four_styles(self):
+        # A warning, an error, its helps and a note: each kind its colour,
+        # and the warning's place a place to go as the error's is.
+        text = "switch (x) {\n default: brake;\n case 1: break;\n}\n"
+        self.browser.open("#program=switch_checker&explain=1")
+        self.type_into("source", text)
+        styles = self.script("""
+            const style = {};
+            for (const li of document.querySelectorAll('#lesson-list > li'))
+                style[li.className.split(' ')[1]] = getComputedStyle(li.querySelector('.goto, .words')).color;
+            return style;""")
+        self.assertEqual(sorted(styles), ["error", "help", "note", "summary", "warning"])
+        self.assertEqual(len({styles[kind] for kind in ("error", "help", "note", "warning")}), 4)
+        self.driver.find_element(By.CSS_SELECTOR, "#lesson-list li.warning .goto").click()
+        self.assertEqual(self.element("source").get_property("selectionStart"), text.index("brake"))
+
     def test_click_moves_the_cursor(self):
         self.browser.open("#program=switch_checker&explain=1")
         self.type_into("source", self.TEXT)

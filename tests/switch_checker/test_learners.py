@@ -35,6 +35,8 @@ FIRST_HELP = [
      "switch (x) { case 1: a = 1 }\n", "1:27: help: insert ';'", 1),
     ("missing", "';' in the last clause, brace on the next line",
      program(CASE_1, "    default:\n        speed = 1"), "6:18: help: insert ';'", 1),
+    ("missing", "';' before break on the same line",
+     program("    case 1:\n        speed = 0 break;"), "3:18: help: insert ';'", 1),
     ("missing", "';' between two assignments on one line",
      program("    case 1:\n        low = 0 high = 9;\n        break;"), "3:16: help: insert ';'", 1),
     ("missing", "the word case before a number", program("    1:\n        speed = 0;"),
@@ -77,6 +79,9 @@ FIRST_HELP = [
      "3:18: help: replace '.' with ';'", 1),
     ("extra", "parentheses for the braces", program(CASE_1, head="switch (command) (", tail=")"),
      "1:18: help: replace '(' with '{'", 2),
+    ("extra", "'===' for '=='",
+     program("    case 1:\n        same = speed === 0;\n        break;"),
+     "3:24: help: delete '='", 1),
     ("extra", "':=' for '='", program("    case 1:\n        speed := 0;\n        break;"),
      "3:15: help: delete ':'", 1),
     # ---- statements of C ----
