@@ -106,7 +106,9 @@
     ['result', /^-> \$\$ = (.*)$/],
     ['enter', /^Entering state (\d+)$/],
     ['stack', /^Stack now (.*)$/],
-    ['rejected', /^LAC: checking lookahead (.*): (?:Always )?Err$/],
+    // The look-ahead checked before it is taken: the reductions (R), gotos
+    // (G) and shift (S) it would cause, then Err where no action takes it.
+    ['rejected', /^LAC: checking lookahead (.*?): ((?:[RGS]\d+ )*)(?:Always )?Err$/],
     ['popping', /^Error: popping (.*)$/],
     ['discard', /^Cleanup: discarding lookahead (.*)$/],
     ['cleanup', /^Cleanup: popping (.*)$/],
@@ -180,11 +182,15 @@
         break;
       case 'rejected':
         open('error', k).symbol = lookahead;
+        step.checked = found[2].trim() ? found[2].trim().split(' ') : [];
         break;
       case 'popping':
         open('pop', k).symbol = symbolOf(found[1]);
         break;
       case 'discard':
+        // The end of the input, read without a place, gets it here.
+        if (lookahead && !lookahead.place && symbolOf(found[1]).name === lookahead.name)
+          lookahead.place = symbolOf(found[1]).place;
         open('discard', k).symbol = symbolOf(found[1]);
         lookahead = null;
         step.lookahead = null;
@@ -212,6 +218,16 @@
     if (stop < 0)
       stop = steps.length - 1;
     return {lines, steps, stop, verdict};
+  }
+
+  // The state where an error step's look-ahead found no action: the last
+  // the check went to, or else the one on top of the stack.
+  function failedIn(trace, step) {
+    const gotos = (step.checked || []).filter(move => move[0] === 'G');
+    if (gotos.length)
+      return Number(gotos[gotos.length - 1].slice(1));
+    const states = stackAt(trace, step).states;
+    return states.length ? states[states.length - 1] : null;
   }
 
   // The states on the stack at a step: [state numbers], with the count of
@@ -289,11 +305,21 @@
       break;
     case 'error': {
       kind.textContent = 'error';
-      p.append(': no action of the state on top of the stack takes ',
-               code(symbolText(step.symbol)), step.symbol && step.symbol.place
-                 ? ' (' + placeText(step.symbol.place) + ')' : '', '. ');
+      const top = failedIn(trace, step);
+      if (step.checked && step.checked.length) {
+        // The parser checked the look-ahead first: the reductions it would
+        // make, as the trace lists them, and the state where none takes it.
+        p.append(': checking ', code(symbolText(step.symbol)), step.symbol && step.symbol.place
+                   ? ' (' + placeText(step.symbol.place) + ')' : '', ' ahead, the parser would ',
+                 step.checked.map(move => ({R: 'reduce by rule ', G: 'go to state ', S: 'shift, to state '})[move[0]]
+                                          + move.slice(1)).join(', '),
+                 '; no action of state ' + top + ' takes it. ');
+      } else {
+        p.append(': no action of the state on top of the stack takes ',
+                 code(symbolText(step.symbol)), step.symbol && step.symbol.place
+                   ? ' (' + placeText(step.symbol.place) + ')' : '', '. ');
+      }
       // What the state's actions in the report name, in their order.
-      const top = stackAt(trace, step).states.slice(-1)[0];
       const info = theReport().states[top];
       if (info) {
         const named = info.actions.map(line => line.trim().split(/\s+/)[0])
@@ -350,14 +376,14 @@
 
   // The items and actions of `state`, as the report writes them; the
   // action line for the look-ahead stands out.
-  function stateOf(state, lookahead) {
+  function stateOf(state, lookahead, where) {
     const box = element('div', 'state-items');
     const info = theReport().states[state];
     if (state === null || !info) {
       box.appendChild(element('p', '', state === null ? 'The stack is empty.' : 'State ' + state + ' is not in the report.'));
       return box;
     }
-    box.appendChild(element('h3', '', 'State ' + state + ', on top of the stack'));
+    box.appendChild(element('h3', '', 'State ' + state + ', ' + (where || 'on top of the stack')));
     const items = element('pre', 'items', info.items.join('\n'));
     // Scrolled sideways when narrow: a keyboard reaches them too.
     items.tabIndex = 0;
@@ -407,7 +433,10 @@
     const stack = element('div', 'step-stack');
     stack.append(element('h3', '', 'The stack'), list);
     const columns = element('div', 'step-columns');
-    columns.append(stack, stateOf(top, lookahead));
+    // At an error, the state where the look-ahead found no action.
+    const failed = step.kind === 'error' ? failedIn(trace, step) : top;
+    columns.append(stack, stateOf(failed, lookahead,
+                                  failed === top ? null : 'where the check of the look-ahead ends'));
     const lines = element('details', 'step-lines');
     lines.open = document.getElementById('step-lines-open') !== null
                  && document.getElementById('step-lines-open').open;

@@ -189,6 +189,7 @@
   const NAMED_TOKEN = /^([a-z]+) (.+)$/;
   // The note the program writes instead of a tree too large to keep.
   const NO_TREE = /\bno parse tree\b/;
+  const NO_CHILDREN = Object.freeze([]);
 
   // The nodes of the tree lines on `stderr` (a string), in the order
   // written (each parent before its children), with the roots (one for an
@@ -198,6 +199,7 @@
     const nodes = [];
     const roots = [];
     const path = [];
+    let depth = 0;
     let note = null;
     for (const line of stderr.split('\n')) {
       const found = TREE_LINE.exec(line);
@@ -207,15 +209,20 @@
         continue;
       }
       const level = found[2] !== undefined ? Number(found[2]) : found[1].length / 2;
-      if (!Number.isInteger(level) || level > path.length)
+      if (!Number.isInteger(level) || level > depth)
         continue;
+      const line1 = Number(found[4]), column1 = Number(found[5]);
+      const line2 = Number(found[6]), column2 = Number(found[7]);
+      // A leaf shares one empty list of children: a tree of many thousand
+      // nodes makes no garbage it need not.
       const node = {
         index: nodes.length, level,
         // The line as written, less its indentation or level.
-        line: found[3] + ' ' + found[4] + ':' + found[5] + '-' + found[6] + ':' + found[7], children: [], collapsed: false,
-        start: placeKey(Number(found[4]), Number(found[5])),
-        end: placeKey(Number(found[6]), Number(found[7])),
-        places: found.slice(4, 8).map(Number),
+        line: found[0].slice(found[0].length - found[3].length - found[4].length - found[5].length
+                             - found[6].length - found[7].length - 4),
+        children: NO_CHILDREN, collapsed: false,
+        start: placeKey(line1, column1), end: placeKey(line2, column2),
+        line1, column1, line2, column2,
       };
       const nonterminal = NONTERMINAL.exec(found[3]);
       if (nonterminal) {
@@ -230,13 +237,15 @@
         node.name = named ? named[2] : found[3];
         node.detail = named ? named[1] : '';
       }
-      path.length = level;
+      // path[k]: the last node read at level k, for the levels up to this one.
       if (level === 0)
         roots.push(node);
       else
-        path[level - 1].children.push(node);
+        (path[level - 1].children === NO_CHILDREN ? (path[level - 1].children = []) : path[level - 1].children)
+          .push(node);
       node.parent = level === 0 ? null : path[level - 1];
-      path.push(node);
+      path[level] = node;
+      depth = level + 1;
       nodes.push(node);
     }
     return {nodes, roots, note};
@@ -508,9 +517,9 @@
       return;
     }
     const node = current.tree.nodes[index];
-    const [line1, column1, line2, column2] = node.places;
     // END is the last byte of the node's last token: the mark ends after it.
-    mark('node', current.places.index(line1, column1), current.places.index(line2, column2 + 1));
+    mark('node', current.places.index(node.line1, node.column1),
+         current.places.index(node.line2, node.column2 + 1));
   }
 
   function focusNode(index) {

@@ -325,6 +325,34 @@ class Pictures(unittest.TestCase):
                          " 28           | \u2022 \"number\"")
         self.browser.screenshot("stepper")
 
+    def test_the_error_step_reads_the_check(self):
+        # Where the parser checks the look-ahead through reductions first
+        # (the trace's LAC line), the error step names them and shows the
+        # state where the check ends.
+        # (input, in the action, the state's heading, one of its items, marked)
+        cases = [
+            ("switch (x) { case 1: a = 1",
+             "the parser would reduce by rule 14, go to state 26; no action of state 26 takes it.",
+             "State 26, where the check of the look-ahead ends", " 12 statement: expression \u2022 ';'", " "),
+            ("switch (x) { case 1: a = b + ; }",
+             "no action of the state on top of the stack takes ';' (line 1, column 30).",
+             "State 39, on top of the stack", " 15           | expression '+' \u2022 expression", ";"),
+            ("switch (x) { case 1: break }",
+             "no action of the state on top of the stack takes '}' (line 1, column 28).",
+             "State 23, on top of the stack", " 13 statement: \"break\" \u2022 ';'", "}"),
+        ]
+        for text, action, heading, item, marked in cases:
+            with self.subTest(text=text):
+                self.open_with(text, "trace")
+                self.assertIn("LAC: checking lookahead", native(text, trace=True).stderr.decode())
+                self.driver.find_element(By.ID, "step-stop").click()
+                shown = self.stepper()
+                self.assertEqual(shown["kind"], "error")
+                self.assertIn(action, shown["action"])
+                self.assertEqual(shown["state"], heading)
+                self.assertIn(item + "\n", shown["items"] + "\n")
+                self.assertEqual(self.highlighted("lookahead"), marked)
+
     def test_every_step_in_order(self):
         # Stepping with the key from the start to the end shows every stack
         # the trace writes, in order, once each; the steps are the trace's
