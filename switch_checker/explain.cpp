@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "diagnostics.h"
+#include "environment.h"
 #include "lr_tables.h"
 #include "platform.h"
 
@@ -98,12 +99,9 @@ void keep_recent(const char *text, int length)
 
 bool start_explaining(const char *path, FILE *input)
 {
-    const char *explain = getenv("SWITCH_CHECKER_EXPLAIN");
-    const char *trace = getenv("SWITCH_CHECKER_TRACE");
-    const char *tree = getenv("SWITCH_CHECKER_TREE");
-    explaining = explain != nullptr && explain[0] != '\0';
-    tracing = trace != nullptr && trace[0] != '\0';
-    showing_tree = tree != nullptr && tree[0] != '\0';
+    explaining = environment_asks("SWITCH_CHECKER_EXPLAIN");
+    tracing = environment_asks("SWITCH_CHECKER_TRACE");
+    showing_tree = environment_asks("SWITCH_CHECKER_TREE");
     if (!explaining && !tracing && !showing_tree)
         return false;
     // A trace is written in many small pieces: buffered, they go out in
