@@ -180,6 +180,25 @@ class PageCase(unittest.TestCase):
         field.send_keys(text)
         self.wait_idle()
 
+    def serious_violations(self, context="document"):
+        """What axe-core, loaded into the page by the test alone (never by
+        the page), finds of serious or critical impact in `context` (a
+        JavaScript expression axe takes as its context). A run of axe that
+        fails counts as a critical finding."""
+        path = os.environ.get("AXE_JS") or os.path.join(
+            HERE, "..", "..", "build", "axe", "node_modules", "axe-core", "axe.min.js")
+        self.assertTrue(os.path.exists(path), "no axe-core at %s: tools/install-deps --browser "
+                                              "installs it" % path)
+        with open(path, encoding="utf-8") as f:
+            self.driver.execute_script(f.read())
+        violations = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(%s, {resultTypes: ['violations']}).then(
+                r => done(r.violations.map(v => [v.id, v.impact, v.nodes.length,
+                                                 v.nodes[0].target.join(' ')])),
+                e => done([['axe failed', 'critical', 0, String(e)]]));""" % context)
+        return [v for v in violations if v[1] in ("serious", "critical")]
+
     def assertShows(self, native):
         self.assertEqual(self.shown(),
                          (copied_text(native.stdout), copied_text(native.stderr), native.status))

@@ -250,26 +250,13 @@ class PhoneAndKeyboard(PageCase):
             [-1, 0, -1])
 
     def test_accessibility(self):
-        path = os.environ.get("AXE_JS") or os.path.join(
-            HERE, "..", "..", "build", "axe", "node_modules", "axe-core", "axe.min.js")
-        self.assertTrue(os.path.exists(path), "no axe-core at %s: tools/install-deps --browser "
-                                              "installs it" % path)
-        with open(path, encoding="utf-8") as f:
-            axe = f.read()
         for fragment in ("#program=ddl_lexer&explain=1", "#program=switch_checker&explain=1",
                          "#program=switch_checker&explain=1&tree=1&trace=1",
                          "#program=query_lexer&explain=1", "#program=const_fold&explain=1"):
             with self.subTest(fragment=fragment):
                 self.browser.open(fragment)
                 self.wait_idle()
-                self.script(axe)
-                violations = self.driver.execute_async_script("""
-                    const done = arguments[arguments.length - 1];
-                    axe.run(document, {resultTypes: ['violations']}).then(
-                        r => done(r.violations.map(v => [v.id, v.impact, v.nodes.length,
-                                                         v.nodes[0].target.join(' ')])),
-                        e => done([['axe failed', String(e)]]));""")
-                self.assertEqual([v for v in violations if v[1] in ("serious", "critical")], [])
+                self.assertEqual(self.serious_violations(), [])
 
     def test_fragment_keeps_every_view(self):
         self.browser.open("#program=ddl_lexer")

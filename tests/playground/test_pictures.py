@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 from harness import run  # noqa: E402
-from browser import Browser  # noqa: E402
+from browser import PageCase  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -48,17 +48,7 @@ def stack_lines(stderr):
             if line.startswith("Stack now ")]
 
 
-class Pictures(unittest.TestCase):
-    maxDiff = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = Browser()
-        cls.driver = cls.browser.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
+class Pictures(PageCase):
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -430,25 +420,12 @@ class Pictures(unittest.TestCase):
                                 ".getElementsByTagName('*').length"), 200)
 
     def test_accessibility(self):
-        # The pictures checked by axe-core (loaded into the page by the test
-        # alone): the tree with a node chosen and the stepper at the error.
-        path = os.environ.get("AXE_JS") or os.path.join(
-            HERE, "..", "..", "build", "axe", "node_modules", "axe-core", "axe.min.js")
-        self.assertTrue(os.path.exists(path), "no axe-core at %s: tools/install-deps --browser "
-                                              "installs it" % path)
-        with open(path, encoding="utf-8") as f:
-            axe = f.read()
+        # The pictures checked by axe-core: the tree with a node chosen and
+        # the stepper at the error.
         self.open_with(sample("switch_rejected.txt"), "tree", "trace")
         self.driver.find_element(By.ID, "step-stop").click()
         self.node('"case" 5:5-5:8').click()
-        self.js(axe)
-        violations = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run({include: [['#pictures']]}, {resultTypes: ['violations']}).then(
-                r => done(r.violations.map(v => [v.id, v.impact, v.nodes.length,
-                                                 v.nodes[0].target.join(' ')])),
-                e => done([['axe failed', String(e)]]));""")
-        self.assertEqual([v for v in violations if v[1] in ("serious", "critical")], [])
+        self.assertEqual(self.serious_violations("{include: [['#pictures']]}"), [])
 
 
 if __name__ == "__main__":
